@@ -1,0 +1,30 @@
+// In-place complex radix-2 FFT over separate real and imaginary arrays, with
+// the magnitude pass and the Hamming window used by the spectrum frame.
+#pragma once
+
+#include <cstdint>
+
+class CFft {
+public:
+    CFft();
+    virtual ~CFft();
+    CFft(const CFft&) = delete;
+    CFft& operator=(const CFft&) = delete;
+
+    // 0 when done, 1 when a table could not be allocated (data untouched).
+    std::int32_t Transform(std::int32_t inverse, std::int32_t n, double* re, double* im);
+    std::int32_t Forward(std::int32_t n, double* re, double* im);
+    double Magnitude(std::int32_t n, const double* re, const double* im, double* out);
+    std::int32_t HammingWindow(std::int32_t count, std::int32_t n, double* out);
+
+    std::int32_t PrepareTables();
+    std::int32_t AllocateTables();
+    void FreeTables();
+    void BuildSinTable();
+    void BuildBitReverse();
+
+    std::int32_t size;
+    std::int32_t tableSize;
+    double* sinTable;
+    std::int32_t* bitReverse;
+};

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs every package that building, running and testing Corvane needs on
+# Debian 12. Safe to run again: apt-get skips what is already installed, and
+# nothing is done at all when every package is present.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
+  # libraries
+  qt6-base-dev qt6-base-dev-tools libgl-dev portaudio19-dev libsndfile1-dev libsamplerate0-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libfftw3-dev
+  # fonts: IPAPGothic stands in for the form's Japanese proportional font
+  fonts-ipafont-gothic fontconfig
+  # audio tests: a sound server with a virtual input, tone generation
+  pulseaudio pulseaudio-utils alsa-utils libasound2-plugins sox aubio-tools
+  # window tests: virtual X server, screenshots, clicks
+  xvfb xauth xdotool imagemagick x11-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
