@@ -11,7 +11,8 @@ public:
     CFft(const CFft&) = delete;
     CFft& operator=(const CFft&) = delete;
 
-    // 0 when done, 1 when a table could not be allocated (data untouched).
+    // 0 when done, 1 when the tables could not be made (allocation failed,
+    // or n is no power of two of at least 4); the data is then untouched.
     std::int32_t Transform(std::int32_t inverse, std::int32_t n, double* re, double* im);
     std::int32_t Forward(std::int32_t n, double* re, double* im);
     double Magnitude(std::int32_t n, const double* re, const double* im, double* out);
@@ -27,4 +28,11 @@ public:
     std::int32_t tableSize;
     double* sinTable;
     std::int32_t* bitReverse;
+
+private:
+    // For each butterfly stage of half-width k, its k cosines and k sines as
+    // contiguous copies of sinTable entries, so a stage reads them in order.
+    // Built with the other tables.
+    void BuildStageTwiddles();
+    double* stageTwiddles;
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "analysis/Display.h"
 #include "analysis/Fft.h"
 #include "capture/WaveFormat.h"
 #include "platform/wintypes.h"
@@ -31,11 +32,6 @@ enum DeviationClass : std::int32_t {
     High20 = 6,
     High40 = 7,
 };
-
-// Meter state that lights every segment in its own colour (the idle picture).
-constexpr int MeterIdle = 8;
-// String display value that lights every mark (the idle picture).
-constexpr int StringsIdle = 999;
 
 constexpr int kBandCount = 23;
 constexpr int kBandEdgeCount = 24;
@@ -132,11 +128,14 @@ public:
     double* window;
     BYTE* byteSpectrum;
     double logScale;
-    RECT meterRects[7];
-    RECT guitarStringRects[6];
-    RECT bassStringRects[4];
+    RECT meterRects[kMeterSegmentCount];
+    RECT guitarStringRects[kGuitarStringCount];
+    RECT bassStringRects[kBassStringCount];
 
 private:
+    // Band edges for a band width in Hz at the current binWidth.
+    void EdgesForWidth(double width, std::int32_t (&edges)[kBandEdgeCount]) const;
+
     // Guards range, bandEdges, noiseLevel and notation between the window
     // thread's setters and a detection pass on the worker. Held only for the
     // copy of a few words, never while anything waits for the window thread.
