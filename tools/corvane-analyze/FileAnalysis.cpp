@@ -1,0 +1,106 @@
+#include "FileAnalysis.h"
+
+#include <bit>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+bool ValidNote(std::int32_t noteIndex) {
+    return noteIndex >= 1 && noteIndex <= 88;
+}
+
+// The ring takes little-endian bytes, as the capture device delivers them.
+void ToLittleEndian(const std::int16_t* samples, std::size_t count, BYTE* bytes) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes, samples, count * sizeof(std::int16_t));
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto u = static_cast<std::uint16_t>(samples[i]);
+            bytes[2 * i] = static_cast<BYTE>(u & 0xFF);
+            bytes[2 * i + 1] = static_cast<BYTE>(u >> 8);
+        }
+    }
+}
+
+}  // namespace
+
+bool AnalyzeSource(CPcmSource& source, const std::string& name, const AnalyzerSettings& settings,
+                   CRecordWriter& writer, CProgress* progress, FileSummary& summary,
+                   std::string& error) {
+    // The analyzer's arrays are large; keep them off the stack.
+    auto analyzer = std::make_unique<CPitchAnalyzer>();
+    analyzer->SetA4Frequency(settings.a4Frequency);
+    analyzer->SetNoiseLevel(settings.noiseLevel);
+    analyzer->SetRange(settings.range);
+    analyzer->SetNotation(settings.notation);
+
+    // One piece is one analysis block: at most the 65,536 bytes of a capture
+    // block, and every full piece yields exactly one frame.
+    const std::size_t pieceSamples = analyzer->fftSize;
+    std::vector<std::int16_t> samples(pieceSamples);
+    std::vector<BYTE> bytes(pieceSamples * sizeof(std::int16_t));
+    const double sampleRate = analyzer->sampleRate;
+
+    summary = FileSummary{};
+    summary.blockSamples = static_cast<std::int64_t>(pieceSamples);
+    writer.BeginFile(name, source.Describe());
+    if (progress != nullptr) progress->Begin(name, source.ExpectedSamples());
+
+    for (;;) {
+        std::size_t got = 0;
+        while (got < pieceSamples) {
+            const std::size_t n = source.Read(samples.data() + got, pieceSamples - got);
+            if (n == 0) break;
+            got += n;
+        }
+        if (got == 0) break;
+        ToLittleEndian(samples.data(), got, bytes.data());
+        analyzer->WriteSamples(bytes.data(),
+                               static_cast<std::uint32_t>(got * sizeof(std::int16_t)));
+        summary.samples += static_cast<std::int64_t>(got);
+        while (analyzer->ComputeSpectrumFrame() == 1) {
+            BlockRecord record{};
+            record.block = summary.blocks;
+            record.time = static_cast<double>(summary.blocks) * static_cast<double>(pieceSamples) /
+                          sampleRate;
+            record.pitch = analyzer->DetectPitch();
+            record.reference = ValidNote(record.pitch.noteIndex)
+                                   ? analyzer->noteTable[record.pitch.noteIndex]
+                                   : 0.0;
+            writer.Block(record);
+            ++summary.blocks;
+        }
+        if (progress != nullptr) progress->Update(summary.samples);
+        if (got < pieceSamples) break;
+    }
+    if (progress != nullptr) progress->End();
+
+    summary.leftover = summary.samples - summary.blocks * summary.blockSamples;
+    writer.EndFile(summary);
+    if (source.Failed()) {
+        error = "read error after " + std::to_string(summary.samples) +
+                " samples: " + source.ReadError();
+        return false;
+    }
+    return true;
+}
+
+bool AnalyzeFile(const std::string& argument, const AnalyzerSettings& settings,
+                 CRecordWriter& writer, CProgress* progress, std::string& error) {
+    CPcmSource source;
+    const bool opened =
+        argument == "-" ? source.OpenStdin(error) : source.OpenPath(argument, error);
+    if (!opened) return false;
+    FileSummary summary;
+    return AnalyzeSource(source, argument, settings, writer, progress, summary, error);
+}
+
+bool AnalyzeMemory(const void* data, std::size_t size, const std::string& name,
+                   const AnalyzerSettings& settings, CRecordWriter& writer, std::string& error) {
+    CPcmSource source;
+    if (!source.OpenMemory(data, size, error)) return false;
+    FileSummary summary;
+    return AnalyzeSource(source, name, settings, writer, nullptr, summary, error);
+}

@@ -1,0 +1,33 @@
+// Runs one input through the tuner's own path: 16-bit little-endian mono PCM
+// written into a fresh analyzer in pieces of one block (65,536 bytes), spectrum
+// frames taken until the analyzer declines, a detection after every frame.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "Options.h"
+#include "PcmSource.h"
+#include "Progress.h"
+#include "RecordWriter.h"
+
+struct AnalyzerSettings {
+    std::int32_t a4Frequency = 440;
+    std::int32_t noiseLevel = 12;
+    std::int32_t range = 1;
+    std::int32_t notation = 0;
+};
+
+// Analyses an opened source; records go to `writer`. Returns false (reason in
+// `error`) when reading failed part-way; the blocks before stay reported.
+bool AnalyzeSource(CPcmSource& source, const std::string& name, const AnalyzerSettings& settings,
+                   CRecordWriter& writer, CProgress* progress, FileSummary& summary,
+                   std::string& error);
+
+// Opens `argument` ("-" is standard input) and analyses it.
+bool AnalyzeFile(const std::string& argument, const AnalyzerSettings& settings,
+                 CRecordWriter& writer, CProgress* progress, std::string& error);
+
+// The same for a file held in memory (the fuzzing harness uses this).
+bool AnalyzeMemory(const void* data, std::size_t size, const std::string& name,
+                   const AnalyzerSettings& settings, CRecordWriter& writer, std::string& error);

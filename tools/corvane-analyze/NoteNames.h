@@ -1,0 +1,27 @@
+// The analyzer's note names (code page 932) converted once to UTF-8 for output.
+#pragma once
+
+#include <string>
+
+#include "analysis/PitchAnalyzer.h"
+
+class CNoteNames {
+public:
+    // Converts the name tables of `analyzer`; a name that cannot be converted
+    // becomes "?" (the tables are constant, so this does not happen).
+    explicit CNoteNames(const CPitchAnalyzer& analyzer);
+    virtual ~CNoteNames();
+
+    // Names of a valid note index (1 to 88) in `notation` (0 to 4).
+    const std::string& Short(int notation, int noteIndex) const;
+    const std::string& Long(int notation, int noteIndex) const;
+
+    static int PitchClass(int noteIndex) { return (noteIndex + 11) % kPitchClassCount; }
+
+private:
+    std::string shortNames[kNotationCount][kPitchClassCount];
+    std::string longNames[kNotationCount][kPitchClassCount];
+};
+
+// Converts CP932 bytes to UTF-8; false when iconv cannot.
+bool Cp932ToUtf8(const char* text, std::string& utf8);

@@ -1,0 +1,140 @@
+#include "Options.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+const char* const kUsageText =
+    "Usage: corvane-analyze [options] FILE...\n"
+    "Detects the pitch of recorded sound block by block, exactly as the Corvane\n"
+    "tuner does, and prints one record per block of 32768 samples.\n"
+    "FILE may be any format libsndfile reads (WAV, FLAC, Ogg, AIFF, ...);\n"
+    "'-' reads standard input.\n"
+    "\n"
+    "Options:\n"
+    "  --a4 HZ           reference frequency of A4, 420 to 445 (default 440)\n"
+    "  --noise PERCENT   noise-cancel level, 0 to 100 (default 12)\n"
+    "  --range R         analysis range: low, middle or high (default middle)\n"
+    "  --notation N      note names: english, german, italian, old-japanese or\n"
+    "                    japanese (default english)\n"
+    "  --format F        output: text, json (JSON Lines) or csv (default text)\n"
+    "  --help            show this help and exit\n"
+    "  --version         show the version and exit\n"
+    "\n"
+    "Exit status: 0 when every file was analysed, 1 when a file could not be\n"
+    "read, 2 for a wrong command line.\n";
+
+bool ParseInteger(const std::string& text, long long min, long long max, std::int32_t& value) {
+    long long parsed = 0;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    auto [end, ec] = std::from_chars(first, last, parsed);
+    if (ec != std::errc() || end != last || text.empty()) return false;
+    if (parsed < min || parsed > max) return false;
+    value = static_cast<std::int32_t>(parsed);
+    return true;
+}
+
+namespace {
+
+struct Choice {
+    const char* name;
+    std::int32_t value;
+};
+
+constexpr Choice kRanges[] = {{"low", 0}, {"middle", 1}, {"high", 2}};
+constexpr Choice kNotations[] = {
+    {"english", 0}, {"german", 1}, {"italian", 2}, {"old-japanese", 3}, {"japanese", 4}};
+constexpr Choice kFormats[] = {{"text", 0}, {"json", 1}, {"csv", 2}};
+
+template <std::size_t N>
+bool PickChoice(const std::string& text, const Choice (&choices)[N], std::int32_t& value) {
+    for (const Choice& c : choices) {
+        if (text == c.name) {
+            value = c.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+template <std::size_t N>
+std::string ChoiceList(const Choice (&choices)[N]) {
+    std::string list;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (i > 0) list += (i + 1 == N) ? " or " : ", ";
+        list += choices[i].name;
+    }
+    return list;
+}
+
+ParseOutcome Usage(std::string message) {
+    return ParseOutcome{ParseStatus::Usage, std::move(message)};
+}
+
+}  // namespace
+
+ParseOutcome ParseCommandLine(int argc, const char* const* argv, ToolOptions& options) {
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (optionsEnded || arg == "-" || arg.rfind("--", 0) != 0) {
+            if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+                return Usage("unknown option '" + arg + "'");
+            }
+            options.files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help") return ParseOutcome{ParseStatus::Help, {}};
+        if (arg == "--version") return ParseOutcome{ParseStatus::Version, {}};
+
+        // --name VALUE or --name=VALUE
+        std::string name = arg;
+        std::string value;
+        bool hasValue = false;
+        if (std::size_t eq = arg.find('='); eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            hasValue = true;
+        }
+        const bool takesValue = name == "--a4" || name == "--noise" || name == "--range" ||
+                                name == "--notation" || name == "--format";
+        if (!takesValue) return Usage("unknown option '" + name + "'");
+        if (!hasValue) {
+            if (i + 1 >= argc) return Usage("option " + name + " needs a value");
+            value = argv[++i];
+        }
+
+        if (name == "--a4") {
+            if (!ParseInteger(value, 420, 445, options.a4Frequency)) {
+                return Usage("--a4 takes a whole number of Hz from 420 to 445, not '" + value +
+                             "'");
+            }
+        } else if (name == "--noise") {
+            if (!ParseInteger(value, 0, 100, options.noiseLevel)) {
+                return Usage("--noise takes a whole percentage from 0 to 100, not '" + value + "'");
+            }
+        } else if (name == "--range") {
+            if (!PickChoice(value, kRanges, options.range)) {
+                return Usage("--range takes " + ChoiceList(kRanges) + ", not '" + value + "'");
+            }
+        } else if (name == "--notation") {
+            if (!PickChoice(value, kNotations, options.notation)) {
+                return Usage("--notation takes " + ChoiceList(kNotations) + ", not '" + value +
+                             "'");
+            }
+        } else {
+            std::int32_t format = 0;
+            if (!PickChoice(value, kFormats, format)) {
+                return Usage("--format takes " + ChoiceList(kFormats) + ", not '" + value + "'");
+            }
+            options.format = static_cast<OutputFormat>(format);
+        }
+    }
+    if (options.files.empty()) return Usage("no file given");
+    return ParseOutcome{};
+}

@@ -1,0 +1,38 @@
+// Command line of corvane-analyze: settings for the analyzer, the output
+// format and the files to analyse.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class OutputFormat { Text, Json, Csv };
+
+struct ToolOptions {
+    std::int32_t a4Frequency = 440;
+    std::int32_t noiseLevel = 12;
+    std::int32_t range = 1;     // EmphasisRange: Middle
+    std::int32_t notation = 0;  // NoteNotation: English
+    OutputFormat format = OutputFormat::Text;
+    std::vector<std::string> files;  // "-" is standard input
+};
+
+enum class ParseStatus {
+    Run,   // options holds what to do
+    Help,  // --help was given
+    Version,
+    Usage,  // the command line is wrong; error says why
+};
+
+struct ParseOutcome {
+    ParseStatus status = ParseStatus::Run;
+    std::string error;
+};
+
+ParseOutcome ParseCommandLine(int argc, const char* const* argv, ToolOptions& options);
+
+// Strict decimal integer in [min, max]: digits only (one leading '-'
+// allowed), nothing after them, no overflow.
+bool ParseInteger(const std::string& text, long long min, long long max, std::int32_t& value);
+
+extern const char* const kUsageText;

@@ -1,0 +1,61 @@
+// Formats the analysis records as text for people, JSON Lines or CSV, into a
+// buffer that is written out in large pieces.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "NoteNames.h"
+#include "Options.h"
+#include "analysis/PitchAnalyzer.h"
+
+// One analysed block.
+struct BlockRecord {
+    std::int64_t block;  // 0-based within the file
+    double time;         // start of the block in seconds
+    PitchResult pitch;
+    double reference;  // the note's table frequency; only for a valid note
+};
+
+// What a finished (or failed) file amounted to.
+struct FileSummary {
+    std::int64_t samples = 0;   // converted samples read
+    std::int64_t blocks = 0;    // blocks analysed
+    std::int64_t leftover = 0;  // samples at the end that did not fill a block
+    std::int64_t blockSamples = 0;
+};
+
+class CRecordWriter {
+public:
+    // `out` may be null: the records are formatted and dropped.
+    CRecordWriter(OutputFormat format, std::int32_t notation, const CNoteNames& names,
+                  std::FILE* out);
+    virtual ~CRecordWriter();
+    CRecordWriter(const CRecordWriter&) = delete;
+    CRecordWriter& operator=(const CRecordWriter&) = delete;
+
+    void BeginFile(const std::string& name, const std::string& description);
+    void Block(const BlockRecord& record);
+    void EndFile(const FileSummary& summary);
+    // Writes out what is buffered; false when the output failed.
+    bool Flush();
+
+private:
+    void AppendStrings(std::int32_t noteIndex, const char* separator, bool quoted);
+    void WriteIfFull();
+
+    OutputFormat format;
+    std::int32_t notation;
+    const CNoteNames& names;
+    std::FILE* out;
+    bool failed = false;
+    bool headerWritten = false;
+    std::string fileJson;  // the current file name, escaped once per file
+    std::string fileCsv;
+    std::string fileText;
+    std::string buffer;
+};
+
+// Name of a deviation class as the engine spells it ("NoNote" ... "High40").
+const char* DeviationName(std::int32_t deviation);
