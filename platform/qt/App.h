@@ -1,0 +1,101 @@
+// The application object and the single-document template.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/qt/Frame.h"
+
+class CWinApp;
+
+class CCommandLineInfo {
+public:
+    enum ShellCommand { FileNew, FileNothing };
+    virtual ~CCommandLineInfo() = default;
+    ShellCommand m_nShellCommand = FileNew;
+};
+
+class CDocTemplate : public CCmdTarget {
+    DECLARE_DYNAMIC(CDocTemplate)
+
+public:
+    ~CDocTemplate() override;
+    // Creates the document, the frame and its view, as for a new document.
+    // Null when any of them cannot be created.
+    virtual CDocument* OpenDocumentFile(LPCSTR path, BOOL makeVisible = TRUE) = 0;
+    UINT ResourceId() const { return resourceId; }
+    // Removes the document (after its frame has gone).
+    virtual void RemoveDocument(CDocument* doc) = 0;
+
+protected:
+    CDocTemplate(UINT id, const CRuntimeClass* docClass, const CRuntimeClass* frameClass,
+                 const CRuntimeClass* viewClass);
+    UINT resourceId;
+    const CRuntimeClass* documentClass;
+    const CRuntimeClass* frameClass;
+    const CRuntimeClass* viewClass;
+};
+
+class CSingleDocTemplate : public CDocTemplate {
+    DECLARE_DYNAMIC(CSingleDocTemplate)
+
+public:
+    CSingleDocTemplate(UINT id, const CRuntimeClass* docClass, const CRuntimeClass* frameClass,
+                       const CRuntimeClass* viewClass);
+    ~CSingleDocTemplate() override;
+    CDocument* OpenDocumentFile(LPCSTR path, BOOL makeVisible = TRUE) override;
+    void RemoveDocument(CDocument* doc) override;
+    CDocument* GetDocument() const { return document; }
+
+private:
+    CDocument* document = nullptr;
+};
+
+class CWinApp : public CCmdTarget {
+    DECLARE_DYNAMIC(CWinApp)
+
+public:
+    // Without a name, the executable's file name without extension is the
+    // application's name (the caption of its message boxes).
+    explicit CWinApp(LPCSTR appName = nullptr);
+    ~CWinApp() override;
+
+    virtual BOOL InitInstance();
+    virtual int ExitInstance();
+    // Runs the message loop until the main window is gone; then ExitInstance.
+    virtual int Run();
+
+    void AddDocTemplate(CDocTemplate* tmpl);  // the application owns it
+    // The program defines no option: arguments are ignored and the shell
+    // command is always a new document.
+    void ParseCommandLine(CCommandLineInfo& info);
+    BOOL ProcessShellCommand(CCommandLineInfo& info);
+
+    // Opens the help file m_pszHelpFilePath; shows a message when it cannot.
+    virtual void WinHelp(DWORD_PTR data, UINT cmd = HELP_CONTEXT);
+
+    LPCSTR m_pszAppName = nullptr;       // code page 932
+    LPCSTR m_pszHelpFilePath = nullptr;  // the executable's path with ".HLP"
+    CWnd* m_pMainWnd = nullptr;
+
+    afx_msg void OnAppExit();
+    afx_msg void OnFileNew();
+
+    // Called when the main window has gone.
+    void MainWindowDestroyed(CWnd* wnd);
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    std::vector<std::unique_ptr<CDocTemplate>> templates;
+    CString appName;
+    CString helpPath;
+};
+
+CWinApp* AfxGetApp();
+CWnd* AfxGetMainWnd();
+// The application's name (caption of message boxes).
+LPCSTR AfxGetAppName();
+// Accepted for compatibility: the layer hosts no ActiveX controls.
+void AfxEnableControlContainer();

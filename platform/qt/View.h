@@ -1,0 +1,55 @@
+// Views: the client of a frame window. A view keeps its picture (what OnDraw
+// and device contexts draw) and shows it whenever it paints, so a repaint
+// that the toolkit asks for, e.g. because a control's text changed, never
+// wipes what was drawn. OnDraw runs when the view is first shown and after
+// InvalidateRect.
+#pragma once
+
+#include "platform/qt/Dialog.h"
+#include "platform/qt/Document.h"
+#include "platform/qt/Wnd.h"
+
+struct CCreateContext;
+
+class CView : public CWnd {
+    DECLARE_DYNAMIC(CView)
+
+public:
+    ~CView() override;
+    CDocument* GetDocument() const { return document; }
+    virtual void OnInitialUpdate();
+    // Creates the view's window as a child of `parentWnd`, filling it.
+    virtual BOOL Create(CWnd* parentWnd, UINT id, CCreateContext* context);
+
+protected:
+    CView() = default;
+    void OnDraw(CDC* dc) override = 0;
+    void PostNcDestroy() override;
+    // The widget of the view, made before WM_CREATE.
+    virtual QWidget* CreateViewWidget(QWidget* parentWidget);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    friend class CFrameWnd;
+    CDocument* document = nullptr;
+};
+
+// A view whose client area is a dialog template: its controls are children
+// of the view, laid out in pixels from the template's dialog units.
+class CFormView : public CView {
+    DECLARE_DYNAMIC(CFormView)
+
+public:
+    void OnInitialUpdate() override;
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+    UINT TemplateId() const { return templateId; }
+
+protected:
+    explicit CFormView(UINT templateId);
+    virtual void DoDataExchange(CDataExchange* dx);
+    QWidget* CreateViewWidget(QWidget* parentWidget) override;
+    DECLARE_MESSAGE_MAP()
+
+private:
+    UINT templateId;
+};
