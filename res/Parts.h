@@ -1,0 +1,6 @@
+// The parts of the resource library that RegisterProgramResources() joins.
+#pragma once
+
+void RegisterStringTable();
+void RegisterTemplates();
+void RegisterImages();

@@ -1,0 +1,167 @@
+#include "ui/BelmiraView.h"
+
+#include "platform/core/WaveIn.h"
+#include "res/resource.h"
+#include "ui/A49Freq.h"
+#include "ui/InputDeviceDlg.h"
+#include "ui/NoiseCancelLvlDlg.h"
+
+IMPLEMENT_DYNCREATE(CBelmiraView, CFormView)
+
+BEGIN_MESSAGE_MAP(CBelmiraView, CFormView)
+ON_WM_CREATE()
+ON_COMMAND(ID_INPUT_DEVICE, &CBelmiraView::OnInputDevice)
+ON_COMMAND(ID_A49_FREQUENCY, &CBelmiraView::OnA4Frequency)
+ON_COMMAND(ID_NOISE_CANCEL_LEVEL, &CBelmiraView::OnNoiseLevel)
+ON_UPDATE_COMMAND_UI(ID_INPUT_DEVICE, &CBelmiraView::OnUpdateWhenStopped)
+ON_UPDATE_COMMAND_UI(ID_A49_FREQUENCY, &CBelmiraView::OnUpdateWhenStopped)
+ON_COMMAND(ID_RANGE_LOW, &CBelmiraView::OnRangeLow)
+ON_COMMAND(ID_RANGE_MIDDLE, &CBelmiraView::OnRangeMiddle)
+ON_COMMAND(ID_RANGE_HIGH, &CBelmiraView::OnRangeHigh)
+ON_UPDATE_COMMAND_UI(ID_RANGE_LOW, &CBelmiraView::OnUpdateRangeLow)
+ON_UPDATE_COMMAND_UI(ID_RANGE_MIDDLE, &CBelmiraView::OnUpdateRangeMiddle)
+ON_UPDATE_COMMAND_UI(ID_RANGE_HIGH, &CBelmiraView::OnUpdateRangeHigh)
+ON_COMMAND(ID_NOTATION_ENGLISH, &CBelmiraView::OnNotationEnglish)
+ON_COMMAND(ID_NOTATION_GERMAN, &CBelmiraView::OnNotationGerman)
+ON_COMMAND(ID_NOTATION_ITALIAN, &CBelmiraView::OnNotationItalian)
+ON_COMMAND(ID_NOTATION_OLD_JAPANESE, &CBelmiraView::OnNotationOldJapanese)
+ON_COMMAND(ID_NOTATION_JAPANESE, &CBelmiraView::OnNotationJapanese)
+ON_UPDATE_COMMAND_UI(ID_NOTATION_ENGLISH, &CBelmiraView::OnUpdateNotationEnglish)
+ON_UPDATE_COMMAND_UI(ID_NOTATION_GERMAN, &CBelmiraView::OnUpdateNotationGerman)
+ON_UPDATE_COMMAND_UI(ID_NOTATION_ITALIAN, &CBelmiraView::OnUpdateNotationItalian)
+ON_UPDATE_COMMAND_UI(ID_NOTATION_OLD_JAPANESE, &CBelmiraView::OnUpdateNotationOldJapanese)
+ON_UPDATE_COMMAND_UI(ID_NOTATION_JAPANESE, &CBelmiraView::OnUpdateNotationJapanese)
+END_MESSAGE_MAP()
+
+namespace {
+
+// Recording lags this far behind the device so that the transfer never reads
+// a block the driver is still filling.
+constexpr std::uint32_t kStartLagMilliseconds = 200;
+
+}  // namespace
+
+// The members that are objects are built here, in their order: the device's
+// buffer pool allocates its blocks now, the analyzer its ring and arrays. The
+// plain members get their values when the window is created.
+CBelmiraView::CBelmiraView()
+    : CFormView(IDD_BELMIRA_FORM),
+      deviceId(0),
+      transfer(device, analyzer),
+      running(0),
+      workerThreadId(0) {}
+
+CBelmiraView::~CBelmiraView() = default;
+
+BOOL CBelmiraView::PreCreateWindow(CREATESTRUCT& cs) {
+    return CFormView::PreCreateWindow(cs);
+}
+
+LRESULT CBelmiraView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == MM_WIM_DATA) device.Requeue(reinterpret_cast<WAVEHDR*>(lParam));
+    return CFormView::WindowProc(message, wParam, lParam);
+}
+
+int CBelmiraView::OnCreate(LPCREATESTRUCT cs) {
+    if (CFormView::OnCreate(cs) == -1) return -1;
+    deviceId = static_cast<std::int32_t>(WAVE_MAPPER);
+    running = 0;
+    workerThreadId = 0;
+    transfer.startLag = format.MillisecondsToSamples(kStartLagMilliseconds);
+    device.SetFormat(&format);
+    device.SetDeviceIdSource(&deviceId);
+    transfer.SetFormat(&format);
+    return 0;
+}
+
+int CBelmiraView::IsWorkerAlive() const {
+    return workerThreadId.load() != 0 ? 1 : 0;
+}
+
+// The idle picture: every meter segment in its colour, every string mark lit.
+// It stays until the worker draws its next result over it.
+void CBelmiraView::OnDraw(CDC* dc) {
+    analyzer.DrawMeter(dc, MeterIdle);
+    analyzer.DrawStrings(dc, StringsIdle);
+}
+
+// The dialog writes deviceId itself when confirmed with a selection; the new
+// device is queried and opened at the next start.
+void CBelmiraView::OnInputDevice() {
+    CInputDeviceDlg dlg(&deviceId);
+    dlg.DoModal();
+}
+
+void CBelmiraView::OnA4Frequency() {
+    int value = analyzer.a4Frequency;
+    CA49Freq dlg(&value);
+    if (dlg.DoModal() == IDOK) {
+        InvalidateRect(nullptr, TRUE);
+        analyzer.SetA4Frequency(value);  // rebuilds the note table
+    }
+}
+
+void CBelmiraView::OnNoiseLevel() {
+    int value = analyzer.noiseLevel;
+    CNoiseCancelLvlDlg dlg(&value);
+    if (dlg.DoModal() == IDOK) {
+        InvalidateRect(nullptr, TRUE);
+        analyzer.SetNoiseLevel(value);
+    }
+}
+
+// Greyed for the whole life of a worker, which outlives the stop click by
+// its last pass: the device and the note table must not change under it.
+void CBelmiraView::OnUpdateWhenStopped(CCmdUI* cmdUI) {
+    cmdUI->Enable(IsWorkerAlive() ? FALSE : TRUE);
+}
+
+void CBelmiraView::OnRangeLow() {
+    analyzer.SetRange(Low);
+}
+void CBelmiraView::OnRangeMiddle() {
+    analyzer.SetRange(Middle);
+}
+void CBelmiraView::OnRangeHigh() {
+    analyzer.SetRange(High);
+}
+void CBelmiraView::OnUpdateRangeLow(CCmdUI* cmdUI) {
+    cmdUI->SetCheck(analyzer.range == Low);
+}
+void CBelmiraView::OnUpdateRangeMiddle(CCmdUI* cmdUI) {
+    cmdUI->SetCheck(analyzer.range == Middle);
+}
+void CBelmiraView::OnUpdateRangeHigh(CCmdUI* cmdUI) {
+    cmdUI->SetCheck(analyzer.range == High);
+}
+
+void CBelmiraView::OnNotationEnglish() {
+    analyzer.SetNotation(English);
+}
+void CBelmiraView::OnNotationGerman() {
+    analyzer.SetNotation(German);
+}
+void CBelmiraView::OnNotationItalian() {
+    analyzer.SetNotation(Italian);
+}
+void CBelmiraView::OnNotationOldJapanese() {
+    analyzer.SetNotation(OldJapanese);
+}
+void CBelmiraView::OnNotationJapanese() {
+    analyzer.SetNotation(Japanese);
+}
+void CBelmiraView::OnUpdateNotationEnglish(CCmdUI* cmdUI) {
+    cmdUI->SetCheck(analyzer.notation == English);
+}
+void CBelmiraView::OnUpdateNotationGerman(CCmdUI* cmdUI) {
+    cmdUI->SetCheck(analyzer.notation == German);
+}
+void CBelmiraView::OnUpdateNotationItalian(CCmdUI* cmdUI) {
+    cmdUI->SetCheck(analyzer.notation == Italian);
+}
+void CBelmiraView::OnUpdateNotationOldJapanese(CCmdUI* cmdUI) {
+    cmdUI->SetCheck(analyzer.notation == OldJapanese);
+}
+void CBelmiraView::OnUpdateNotationJapanese(CCmdUI* cmdUI) {
+    cmdUI->SetCheck(analyzer.notation == Japanese);
+}

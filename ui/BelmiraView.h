@@ -1,0 +1,76 @@
+// The tuner view: the form with the start/stop button and the result fields,
+// the owner of everything the tuner works with (capture format, wave-input
+// device, capture positions, worker flags, analyzer), and the target of every
+// settings command of the menu and the toolbar.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "analysis/PitchAnalyzer.h"
+#include "capture/CaptureTransfer.h"
+#include "capture/WaveFormat.h"
+#include "capture/WaveInDevice.h"
+#include "platform/qt/Afx.h"
+
+class CBelmiraView : public CFormView {
+    DECLARE_DYNCREATE(CBelmiraView)
+
+public:
+    CBelmiraView();
+    ~CBelmiraView() override;
+
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // Hands every returned capture block straight back to the device, then
+    // lets the base class handle the message as any other.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // 1 while an analysis worker lives (its thread id is set), else 0.
+    int IsWorkerAlive() const;
+
+    // Capture transfer on the worker: moves recorded audio to the analyzer.
+    void TransferCaptured() { transfer.TransferCaptured(); }
+    // The next run moves audio from block 0, offset 0 on.
+    void ResetLastPosition() { transfer.ResetLastPosition(); }
+
+    // Device number of the wave input; WAVE_MAPPER lets the platform choose.
+    std::int32_t deviceId;
+    CWaveFormat format;
+    CWaveInDevice device;
+    // The last and current capture positions and the lag behind recording.
+    CCaptureTransfer transfer;
+    // Shared with the worker: 1 while the tuner is started.
+    std::atomic<std::int32_t> running;
+    // Shared with the worker: its thread id, nonzero exactly while it lives.
+    std::atomic<std::uint32_t> workerThreadId;
+    CPitchAnalyzer analyzer;
+
+protected:
+    void OnDraw(CDC* dc) override;
+
+    afx_msg int OnCreate(LPCREATESTRUCT cs);
+    afx_msg void OnInputDevice();
+    afx_msg void OnA4Frequency();
+    afx_msg void OnNoiseLevel();
+    afx_msg void OnUpdateWhenStopped(CCmdUI* cmdUI);
+
+    afx_msg void OnRangeLow();
+    afx_msg void OnRangeMiddle();
+    afx_msg void OnRangeHigh();
+    afx_msg void OnUpdateRangeLow(CCmdUI* cmdUI);
+    afx_msg void OnUpdateRangeMiddle(CCmdUI* cmdUI);
+    afx_msg void OnUpdateRangeHigh(CCmdUI* cmdUI);
+
+    afx_msg void OnNotationEnglish();
+    afx_msg void OnNotationGerman();
+    afx_msg void OnNotationItalian();
+    afx_msg void OnNotationOldJapanese();
+    afx_msg void OnNotationJapanese();
+    afx_msg void OnUpdateNotationEnglish(CCmdUI* cmdUI);
+    afx_msg void OnUpdateNotationGerman(CCmdUI* cmdUI);
+    afx_msg void OnUpdateNotationItalian(CCmdUI* cmdUI);
+    afx_msg void OnUpdateNotationOldJapanese(CCmdUI* cmdUI);
+    afx_msg void OnUpdateNotationJapanese(CCmdUI* cmdUI);
+
+    DECLARE_MESSAGE_MAP()
+};
