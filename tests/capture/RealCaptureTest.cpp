@@ -1,0 +1,145 @@
+// Recording through PortAudio from the virtual sound server: a plucked A2 is
+// played into it while the device records, the window requeues blocks and a
+// worker moves the audio into the analyzer every 100 ms, as the tuner does.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "analysis/PitchAnalyzer.h"
+#include "capture/CaptureTransfer.h"
+#include "capture/WaveInDevice.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Threads.h"
+#include "platform/portaudio/PortAudioWaveIn.h"
+#include "tests/platform/TestWindow.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::int32_t kA2 = 25;  // A4 is 49, two octaves up
+
+class TempDir {
+public:
+    TempDir() {
+        char name[] = "/tmp/corvane-capture.XXXXXX";
+        if (mkdtemp(name)) path = name;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+};
+
+TEST(RealCapture, APluckedA2ComesBackInOrderAtTheRightRateAndIsRecognised) {
+    platform::CMessageBoxRecorder messages;
+    platform::SetWaveInDriver(platform::CreatePortAudioDriver());
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    const std::string tone = (dir.path / "pluck.wav").string();
+    // Six plucks of 1.5 s each, at a moderate level, as a guitar string.
+    const std::string make =
+        "sox -n -r 44100 -b 16 -c 1 " + tone + " synth 1.5 pluck A2 vol 0.5 repeat 5 2>/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+
+    CWaveFormat format;
+    std::int32_t deviceId = -1;
+    CWaveInDevice device;
+    device.SetFormat(&format);
+    device.SetDeviceIdSource(&deviceId);
+    CPitchAnalyzer analyzer;
+    CCaptureTransfer transfer(device, analyzer);
+    transfer.SetFormat(&format);
+    transfer.startLag = format.MillisecondsToSamples(200);
+
+    std::mutex orderGuard;
+    std::vector<int> order;
+    CTestWindow window([&](const PostedMessage& m) {
+        if (m.message != MM_WIM_DATA) return;
+        auto* header = reinterpret_cast<WAVEHDR*>(m.lParam);
+        const auto index =
+            std::find(device.pool.headers, device.pool.headers + 4, header) - device.pool.headers;
+        {
+            std::lock_guard lock(orderGuard);
+            order.push_back(static_cast<int>(index));
+        }
+        device.Requeue(header);
+    });
+
+    ASSERT_EQ(device.Query(), 1);
+    ASSERT_EQ(device.Open(&window), 1);
+    ASSERT_EQ(device.QueueBuffers(), 1);
+    device.Start();
+    transfer.ResetLastPosition();
+
+    // The sound server takes a moment before the first audio arrives.
+    const auto opened = Clock::now();
+    while (device.GetSamplePosition() == 0 && Clock::now() - opened < 10s) Sleep(10);
+    ASSERT_GT(device.GetSamplePosition(), 0u) << "no audio arrived";
+
+    std::thread player([&] {
+        const std::string play = "paplay " + tone;
+        EXPECT_EQ(std::system(play.c_str()), 0);
+    });
+
+    // The worker's loop: poll, analyse every full block, sleep 100 ms.
+    std::map<std::int32_t, int> notes;
+    std::vector<std::pair<Clock::time_point, DWORD>> positions;
+    const auto start = Clock::now();
+    while (Clock::now() - start < 10s) {
+        positions.emplace_back(Clock::now(), device.GetSamplePosition());
+        transfer.TransferCaptured();
+        while (analyzer.ComputeSpectrumFrame() == 1) ++notes[analyzer.DetectPitch().noteIndex];
+        Sleep(100);
+    }
+    player.join();
+    device.Reset();
+    EXPECT_EQ(device.Close(), 1);
+    // After the reset the four headers' messages may still be on their way.
+    window.WaitHandled(order.size() + 4, 2s);
+    platform::SetWaveInDriver(nullptr);
+
+    EXPECT_TRUE(messages.Ids().empty());
+
+    // Rate: from the first poll after one second of audio to the last.
+    const auto first = std::find_if(positions.begin(), positions.end(),
+                                    [&](const auto& p) { return p.second >= 44100; });
+    ASSERT_NE(first, positions.end());
+    const auto& last = positions.back();
+    const double seconds = std::chrono::duration<double>(last.first - first->first).count();
+    ASSERT_GT(seconds, 5.0);
+    const double rate = (last.second - first->second) / seconds;
+    EXPECT_NEAR(rate, 44100.0, 44100.0 * 0.03);
+
+    {
+        std::lock_guard lock(orderGuard);
+        ASSERT_GE(order.size(), 10u);  // 10 s is about 13 blocks
+        for (std::size_t k = 0; k < order.size(); ++k) EXPECT_EQ(order[k], int(k % 4)) << k;
+    }
+
+    int found = 0;
+    std::int32_t best = -1;
+    int bestCount = 0;
+    for (const auto& [note, count] : notes) {
+        std::printf("note %d: %d frame(s)\n", note, count);
+        if (note < 1 || note > 88) continue;
+        found += count;
+        if (count > bestCount) best = note, bestCount = count;
+    }
+    EXPECT_GE(found, 3);
+    EXPECT_EQ(best, kA2);
+}
+
+}  // namespace
