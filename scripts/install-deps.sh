@@ -10,7 +10,7 @@ packages=(
   # libraries
   qt6-base-dev qt6-base-dev-tools libgl-dev portaudio19-dev libasound2-dev libsndfile1-dev libsamplerate0-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev googletest libbenchmark-dev libfftw3-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libfftw3-dev time
   # fonts: IPAPGothic stands in for the form's Japanese proportional font
   fonts-ipafont-gothic fontconfig
   # audio tests: a sound server with a virtual input, tone generation

@@ -210,7 +210,7 @@ bool CPcmSource::Start(std::string& error) {
 
     if (mode == Mode::Resample) {
         int srcError = 0;
-        resampler = src_new(SRC_SINC_MEDIUM_QUALITY, 1, &srcError);
+        resampler = src_new(SRC_SINC_FASTEST, 1, &srcError);
         if (resampler == nullptr) {
             error =
                 std::string("cannot start the sample-rate converter: ") + src_strerror(srcError);
