@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "PcmSource.h"
+#include "TextEscape.h"
 
 namespace {
 // A file that is done sooner than this shows no progress at all.
@@ -18,7 +19,7 @@ CProgress::~CProgress() {
 
 void CProgress::Begin(const std::string& name_, std::int64_t expectedSamples) {
     if (!enabled) return;
-    name = name_;
+    name = Printable(name_);
     expected = expectedSamples;
     started = Clock::now();
     lastDrawn = started;
