@@ -83,6 +83,9 @@ public:
 
     // Called when the main window has gone.
     void MainWindowDestroyed(CWnd* wnd);
+    // The name (unless the program gave one) and the help file, both code
+    // page 932, from the executable's path.
+    void SetNames(const std::string& name, const std::string& helpFile);
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -91,6 +94,7 @@ private:
     std::vector<std::unique_ptr<CDocTemplate>> templates;
     CString appName;
     CString helpPath;
+    bool nameGiven = false;
 };
 
 CWinApp* AfxGetApp();

@@ -50,20 +50,22 @@ struct AFX_MSGMAP {
     const AFX_MSGMAP_ENTRY* lpEntries;
 };
 
-// Handed to an update handler; says what the command's user interface
+// Handed to an update handler; collects what the command's user interface
 // element (menu item or toolbar button) should look like.
 class CCmdUI {
 public:
-    UINT m_nID = 0;
-    BOOL m_bEnableChanged = FALSE;
+    CCmdUI() = default;
     virtual ~CCmdUI() = default;
     virtual void Enable(BOOL on = TRUE);
     virtual void SetCheck(int check = 1);
-    // Did a handler take care of the element?
-    BOOL handled = FALSE;
 
-protected:
-    CCmdUI() = default;
+    UINT m_nID = 0;
+    UINT m_nIndex = 0;
+    // What the handler asked for.
+    bool enableSet = false;
+    bool enabled = true;
+    bool checkSet = false;
+    int checkState = 0;
 };
 
 struct AFX_CMDHANDLERINFO {
@@ -154,6 +156,13 @@ protected:                                        \
      0,                             \
      platform::HandlerSig::WndVoid, \
      {.pfnWndVoid = static_cast<void (CWnd::*)()>(&ThisClass::OnDestroy)}},
+
+#define ON_WM_CLOSE()               \
+    {WM_CLOSE,                      \
+     0,                             \
+     0,                             \
+     platform::HandlerSig::WndVoid, \
+     {.pfnWndVoid = static_cast<void (CWnd::*)()>(&ThisClass::OnClose)}},
 
 #define ON_MESSAGE(message, memberFxn) \
     {static_cast<UINT>(message),       \

@@ -40,8 +40,6 @@ protected:
     virtual void DoDataExchange(CDataExchange* dx);
     virtual void OnOK();
     virtual void OnCancel();
-    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
-
     DECLARE_MESSAGE_MAP()
 
 private:

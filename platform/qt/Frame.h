@@ -6,6 +6,11 @@
 #include "platform/qt/View.h"
 
 class CDocTemplate;
+class CFrameWnd;
+
+namespace platform {
+void RunIdleUpdates();
+}
 class QAction;
 class QToolBar;
 
@@ -41,15 +46,19 @@ public:
     void UpdateButtons(CCmdTarget* target);
     // The button widget of item `index` (tests).
     QWidget* ButtonWidget(int index) const;
+    BOOL DestroyWindow() override;
 
 private:
+    friend class CFrameWnd;
     struct Button {
         UINT id;
         UINT style;
         QAction* action;
     };
     QToolBar* bar = nullptr;
+    CFrameWnd* frame = nullptr;
     bool flat = true;
+    bool tooltips = true;
     std::vector<Button> buttons;
 };
 
@@ -85,6 +94,7 @@ public:
     // the menu itself): enabled, checked.
     struct CommandState {
         bool enabled;
+        bool checkSet;  // an update handler set the check state
         bool checked;
     };
     CommandState QueryCommandState(UINT id);
@@ -103,6 +113,10 @@ private:
     void BuildMenu(UINT id);
     void AdjustToFrameSize();
     CView* activeView = nullptr;
+    CDocument* document = nullptr;
+    CDocTemplate* docTemplate = nullptr;
+    friend class CSingleDocTemplate;
+    friend void platform::RunIdleUpdates();
     std::vector<CToolBar*> toolBars;
     CString title;
     int outerWidth = 0;

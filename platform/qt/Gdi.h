@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QFont>
+#include <QRegion>
 #include <memory>
 #include <string>
 
@@ -105,12 +106,14 @@ public:
     // The window whose client area this context draws on.
     CWnd* GetWindow() const { return window; }
 
-    // Used by the window layer.
-    CDC(CWnd* owner, std::shared_ptr<platform::Surface> surface);
+    // Used by the window layer: a context on `owner`'s picture, limited to
+    // `clip` when it is not empty.
+    CDC(CWnd* owner, std::shared_ptr<platform::Surface> picture, QRegion clip = QRegion());
 
 private:
     CWnd* window = nullptr;
     std::shared_ptr<platform::Surface> surface;
+    QRegion clipRegion;
     CPen* pen;
     CBrush* brush;
     CFont* font = nullptr;

@@ -20,6 +20,8 @@ public:
     virtual void OnInitialUpdate();
     // Creates the view's window as a child of `parentWnd`, filling it.
     virtual BOOL Create(CWnd* parentWnd, UINT id, CCreateContext* context);
+    // The view's own map, then the document's.
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
 
 protected:
     CView() = default;
@@ -41,6 +43,8 @@ class CFormView : public CView {
 
 public:
     void OnInitialUpdate() override;
+    // Creates the view and then the controls of its template.
+    BOOL Create(CWnd* parentWnd, UINT id, CCreateContext* context) override;
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
     UINT TemplateId() const { return templateId; }
 

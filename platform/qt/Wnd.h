@@ -10,16 +10,19 @@
 // out on the window thread and return once done.
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
 #include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/qt/CString.h"
 #include "platform/qt/CmdTarget.h"
 #include "platform/qt/Gdi.h"
 
-class QWidget;
+class CDataExchange;
 
 namespace platform {
 class Surface;
@@ -88,6 +91,14 @@ public:
 
     // The widget this window stands for (window thread only).
     QWidget* Widget() const { return widget; }
+    // The picture that device contexts of this window draw on (views), or null.
+    std::shared_ptr<platform::Surface> Picture() const { return surface; }
+    // Asks the window to show its picture again; any thread.
+    void ShowPicture();
+    DWORD GetStyle() const { return windowStyle; }
+    DWORD GetExStyle() const { return windowExStyle; }
+    std::uint64_t Serial() const { return serial.load(); }
+    bool IsBeingDestroyed() const { return destroying; }
 
     // Window creation from a widget made by the layer; sends WM_CREATE.
     // FALSE when the handler of WM_CREATE refuses.
@@ -113,7 +124,6 @@ protected:
     // Gives this window a picture of its own, drawn by OnDraw and by
     // device contexts, shown by its widget.
     void EnableSurface();
-    std::shared_ptr<platform::Surface> GetSurface() const { return surface; }
 
     CFont* DialogFont() { return &templateFont; }
 
@@ -121,17 +131,22 @@ protected:
 
 private:
     friend class platform::WidgetBridge;
+    friend void DDX_Control(CDataExchange* dx, int id, CWnd& control);
     friend class CDialog;
     friend class CFrameWnd;
     friend class CView;
     friend class CFormView;
 
-    QWidget* widget = nullptr;
+    QPointer<QWidget> widget;
     bool ownsWidget = false;
+    bool destroying = false;
     CWnd* parent = nullptr;
     int controlId = 0;
-    std::uint64_t serial = 0;  // identifies the window to queued messages
-    std::map<int, std::unique_ptr<CWnd>> ownedChildren;
+    DWORD windowStyle = 0;
+    DWORD windowExStyle = 0;
+    // Identifies the window to queued messages; 0 when it has no window.
+    std::atomic<std::uint64_t> serial{0};
+    std::vector<std::unique_ptr<CWnd>> ownedChildren;
     std::map<int, CWnd*> childrenById;
     std::atomic<CFont*> currentFont{nullptr};
     CFont templateFont;  // font of a template's controls, owned by their parent

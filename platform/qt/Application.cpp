@@ -1,0 +1,203 @@
+#include "platform/qt/Application.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QFileInfo>
+#include <QFont>
+#include <QMessageBox>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/core/MessageBox.h"
+#include "platform/qt/App.h"
+#include "platform/qt/Cp932.h"
+#include "platform/qt/Resources.h"
+#include "platform/qt/internal/AppNames.h"
+#include "platform/qt/internal/WindowThread.h"
+
+namespace platform {
+namespace {
+
+std::mutex namesGuard;
+QString executablePath;      // empty: the running executable's
+std::string executableName;  // code page 932
+
+MessageBoxHook& Hook() {
+    static MessageBoxHook hook;
+    return hook;
+}
+
+QString ExecutablePath() {
+    if (!executablePath.isEmpty()) return executablePath;
+    return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+}
+
+// The form's Japanese fonts are not installed here; IPA's fonts of the same
+// design stand in for them, inside this program only.
+void InstallFontSubstitutes() {
+    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
+    QFont::insertSubstitution(QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"));
+    QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
+    QFont::insertSubstitution(QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic"));
+    QFont::insertSubstitution(QStringLiteral("MS UI Gothic"), QStringLiteral("IPAPGothic"));
+    // Menus, captions and controls without a font of their own: 9 points.
+    QFont font(QStringLiteral("MS UI Gothic"));
+    font.setPixelSize(12);
+    QApplication::setFont(font);
+}
+
+int ShowStringMessage(UINT id, UINT type) {
+    CString text;
+    QString message =
+        text.LoadString(id) ? FromCp932(text.Bytes()) : QStringLiteral("(message %1)").arg(id);
+    return ShowMessageBox(message, type);
+}
+
+struct ScopeState {
+    std::unique_ptr<QApplication> application;
+    std::unique_ptr<Dispatcher> dispatcher;
+    MessageBoxHandler previousHandler;
+    QMetaObject::Connection idle;
+};
+
+ScopeState* scopeState = nullptr;
+
+}  // namespace
+
+const char* ExecutableName() {
+    std::lock_guard lock(namesGuard);
+    executableName = ToCp932(QFileInfo(ExecutablePath()).completeBaseName());
+    return executableName.c_str();
+}
+
+void ApplyExecutableNames() {
+    CWinApp* app = AfxGetApp();
+    if (!app) return;
+    const QFileInfo exe(ExecutablePath());
+    const QString help = exe.path() + QLatin1Char('/') + exe.completeBaseName() + ".HLP";
+    app->SetNames(ToCp932(exe.completeBaseName()), ToCp932(help));
+}
+
+void SetExecutablePathForTests(const QString& path) {
+    {
+        std::lock_guard lock(namesGuard);
+        executablePath = path;
+    }
+    ApplyExecutableNames();
+}
+
+ApplicationScope::ApplicationScope(int& argc, char** argv) {
+    auto state = std::make_unique<ScopeState>();
+    if (!QApplication::instance()) state->application = std::make_unique<QApplication>(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    InstallFontSubstitutes();
+    state->dispatcher = std::make_unique<Dispatcher>();
+    // Toolbar buttons follow their update handlers whenever the window
+    // thread has handled its events and is about to wait for more.
+    state->idle = QObject::connect(QAbstractEventDispatcher::instance(),
+                                   &QAbstractEventDispatcher::aboutToBlock, state->dispatcher.get(),
+                                   [] { RunIdleUpdates(); });
+    state->previousHandler = SetMessageBoxHandler([](UINT id, UINT type, UINT) {
+        int result = IDOK;
+        CallOnWindowThread([&] { result = ShowStringMessage(id, type); });
+        return result;
+    });
+    scopeState = state.release();
+    ApplyExecutableNames();
+}
+
+ApplicationScope::~ApplicationScope() {
+    std::unique_ptr<ScopeState> state(scopeState);
+    scopeState = nullptr;
+    SetMessageBoxHandler(state->previousHandler);
+    QObject::disconnect(state->idle);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    state->dispatcher.reset();
+    state->application.reset();
+}
+
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
+    MessageBoxHook previous = std::move(Hook());
+    Hook() = std::move(hook);
+    return previous;
+}
+
+int ShowMessageBox(const QString& text, unsigned type) {
+    CWnd* main = AfxGetMainWnd();
+    QMessageBox box(main ? main->Widget() : nullptr);
+    box.setWindowTitle(FromCp932(AfxGetAppName()));
+    box.setText(text);
+    switch (type & MB_ICONMASK) {
+        case MB_ICONHAND:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MB_ICONQUESTION:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MB_ICONASTERISK:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            // Without an icon of its own a message is a warning.
+            box.setIcon(QMessageBox::Warning);
+            break;
+    }
+    switch (type & MB_TYPEMASK) {
+        case MB_OKCANCEL:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case MB_YESNO:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
+        default:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+    }
+    if (Hook()) return Hook()(box);
+    switch (box.exec()) {
+        case QMessageBox::Cancel:
+            return IDCANCEL;
+        case QMessageBox::Yes:
+            return IDYES;
+        case QMessageBox::No:
+            return IDNO;
+        default:
+            return (type & MB_TYPEMASK) == MB_OKCANCEL && box.clickedButton() == nullptr ? IDCANCEL
+                                                                                         : IDOK;
+    }
+}
+
+bool StartApplication() {
+    CWinApp* app = AfxGetApp();
+    if (!app) return false;
+    ApplyExecutableNames();
+    return app->InitInstance() != FALSE;
+}
+
+void CloseMainWindow() {
+    if (CWnd* main = AfxGetMainWnd()) main->SendMessage(WM_CLOSE, 0, 0);
+    ProcessEvents();
+}
+
+int RunApplication(int argc, char** argv) {
+    ApplicationScope scope(argc, argv);
+    RegisterProgramResources();
+    CWinApp* app = AfxGetApp();
+    if (!app) {
+        std::fprintf(stderr, "%s: no application object\n", argc > 0 ? argv[0] : "program");
+        return 1;
+    }
+    ApplyExecutableNames();
+    if (!app->InitInstance()) {
+        if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
+        ProcessEvents();
+        return app->ExitInstance();
+    }
+    const int code = app->Run();
+    ProcessEvents();
+    return code;
+}
+
+}  // namespace platform
