@@ -71,6 +71,10 @@ struct OpenString {
     const char* marks;
 };
 
+void PrintTo(const OpenString& s, std::ostream* os) {
+    *os << s.name << " with --range " << s.range;
+}
+
 class OpenStrings : public ::testing::TestWithParam<OpenString> {};
 
 TEST_P(OpenStrings, PluckedOpenStringGivesItsNoteAndMarks) {
