@@ -435,19 +435,22 @@ TEST_F(AnalyzeTool, BadFilesAreReportedAndTheOthersStillAnalysed) {
     const std::string missing = dir.Path("missing.wav");
     const std::string directory = dir.Path("");
 
+    const std::string device = "/dev/zero";
+
     const ToolRun run =
-        RunTool({"--format", "json", missing, good, empty, garbage, directory, cut, good});
+        RunTool({"--format", "json", missing, good, empty, garbage, directory, cut, device, good});
     EXPECT_EQ(run.exitCode, 1);
     const auto errors = SplitLines(run.err);
-    ASSERT_EQ(errors.size(), 4u) << run.err;
+    ASSERT_EQ(errors.size(), 5u) << run.err;
     const struct {
         const std::string& file;
         const char* reason;
     } expected[] = {{missing, "No such file or directory"},
                     {empty, "empty file"},
                     {garbage, "not an audio file"},
-                    {directory, "is a directory"}};
-    for (std::size_t i = 0; i < 4; ++i) {
+                    {directory, "is a directory"},
+                    {device, "is a device"}};
+    for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(errors[i].rfind("corvane-analyze: " + expected[i].file + ": ", 0), 0u)
             << errors[i];
         EXPECT_NE(errors[i].find(expected[i].reason), std::string::npos) << errors[i];
@@ -460,7 +463,7 @@ TEST_F(AnalyzeTool, BadFilesAreReportedAndTheOthersStillAnalysed) {
         cutRecords += r.at("file") == cut;
     }
     EXPECT_EQ(goodRecords, 4u);
-    EXPECT_EQ(cutRecords, 0u);  // 14,989 samples: less than one block
+    EXPECT_EQ(cutRecords, 0u);  // what is left is less than one block
 }
 
 TEST_F(AnalyzeTool, WrongCommandLinesAreUsageErrors) {

@@ -110,6 +110,12 @@ bool CPcmSource::OpenPath(const std::string& path, std::string& error) {
         error = "is a directory";
         return false;
     }
+    // A device such as /dev/zero never ends and would be buffered without
+    // limit; a named pipe is read like standard input.
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
+        error = "is a device, not a file";
+        return false;
+    }
     return OpenDescriptor(fd, S_ISREG(st.st_mode), error);
 }
 
