@@ -19,11 +19,15 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-bool IsTransformLength(std::int32_t n) { return n >= 4 && (n & (n - 1)) == 0; }
+bool IsTransformLength(std::int32_t n) {
+    return n >= 4 && (n & (n - 1)) == 0;
+}
 
 // Offset of the twiddle copies of the stage with half-width k: the stages
 // 1, 2, 4, ... lie one after the other, each with k cosines and k sines.
-std::int32_t StageOffset(std::int32_t k) { return 2 * (k - 1); }
+std::int32_t StageOffset(std::int32_t k) {
+    return 2 * (k - 1);
+}
 
 // All butterflies of one stage. The blocks of 2k elements are visited in
 // turn, and inside a block the k butterflies run over contiguous elements;
@@ -81,11 +85,16 @@ CORVANE_VECTOR_CLONES void Magnitudes(std::int32_t n, const double* __restrict r
 
 }  // namespace
 
-CFft::CFft() : size(0), tableSize(-1), sinTable(nullptr), bitReverse(nullptr), stageTwiddles(nullptr) {}
+CFft::CFft()
+    : size(0), tableSize(-1), sinTable(nullptr), bitReverse(nullptr), stageTwiddles(nullptr) {}
 
-CFft::~CFft() { FreeTables(); }
+CFft::~CFft() {
+    FreeTables();
+}
 
-std::int32_t CFft::Forward(std::int32_t n, double* re, double* im) { return Transform(0, n, re, im); }
+std::int32_t CFft::Forward(std::int32_t n, double* re, double* im) {
+    return Transform(0, n, re, im);
+}
 
 std::int32_t CFft::Transform(std::int32_t inverse, std::int32_t n, double* x, double* y) {
     size = n;

@@ -111,7 +111,9 @@ DeviationClass ClassifyDeviation(const double* table, std::int32_t n, double fre
 
 }  // namespace
 
-PitchResult CPitchAnalyzer::DetectPitch() const { return DetectPitch(CurrentSettings()); }
+PitchResult CPitchAnalyzer::DetectPitch() const {
+    return DetectPitch(CurrentSettings());
+}
 
 PitchResult CPitchAnalyzer::DetectPitch(const AnalysisSettings& settings) const {
     PitchResult result{0.0, -1, NoNote};
@@ -122,14 +124,15 @@ PitchResult CPitchAnalyzer::DetectPitch(const AnalysisSettings& settings) const 
     // as active at bin 0, whose lower neighbour lies before the spectrum.
     const std::int32_t level =
         std::clamp(settings.noiseLevel, kLowestNoiseLevel, kHighestNoiseLevel);
-    const BandPeaks bands = FindBandPeaks(byteSpectrum, static_cast<std::int32_t>(halfFftSize), settings.bandEdges, level);
+    const BandPeaks bands = FindBandPeaks(byteSpectrum, static_cast<std::int32_t>(halfFftSize),
+                                          settings.bandEdges, level);
 
     if (bands.active >= 2) {
         if (!ConfirmedFrequency(byteSpectrum, bands, binWidth, result.frequency)) return result;
     } else if (bands.active == 1) {
-        const int b = static_cast<int>(std::find_if(bands.peak, bands.peak + kBandCount,
-                                                    [](BYTE peak) { return peak != 0; }) -
-                                       bands.peak);
+        const int b = static_cast<int>(
+            std::find_if(bands.peak, bands.peak + kBandCount, [](BYTE peak) { return peak != 0; }) -
+            bands.peak);
         result.frequency = bands.bin[b] * binWidth;
     } else {
         return result;

@@ -22,7 +22,8 @@ constexpr bool MarkLights(std::int32_t openNote, std::int32_t value) {
 // Marks lit for a note index (or the idle value); any other value lights none.
 constexpr StringMarks LitStringMarks(std::int32_t value) {
     StringMarks marks{};
-    for (int i = 0; i < kGuitarStringCount; ++i) marks.guitar[i] = MarkLights(kGuitarOpenNotes[i], value);
+    for (int i = 0; i < kGuitarStringCount; ++i)
+        marks.guitar[i] = MarkLights(kGuitarOpenNotes[i], value);
     for (int i = 0; i < kBassStringCount; ++i) marks.bass[i] = MarkLights(kBassOpenNotes[i], value);
     return marks;
 }

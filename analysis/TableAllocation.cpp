@@ -6,7 +6,9 @@ namespace {
 std::atomic<int> refusalsLeft{0};
 }  // namespace
 
-void FailNextTableAllocations(int count) { refusalsLeft.store(count > 0 ? count : 0); }
+void FailNextTableAllocations(int count) {
+    refusalsLeft.store(count > 0 ? count : 0);
+}
 
 bool TableAllocationRefused() {
     int left = refusalsLeft.load(std::memory_order_relaxed);
