@@ -1,9 +1,12 @@
 // The PortAudio driver's device list and format query on the virtual sound
 // server, and that PortAudio's start-up chatter stays off stderr.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,6 +82,99 @@ TEST_F(PortAudioDriver, ResetReturnsEveryHeaderAndCloseReleasesTheDevice) {
     ASSERT_EQ(waveInGetPosition(handle, &time, sizeof time), MMSYSERR_NOERROR);
     EXPECT_EQ(time.u.sample, 0u);
     EXPECT_EQ(waveInClose(handle), MMSYSERR_NOERROR);
+}
+
+// A sound server of the test's own, so that it can be taken away while
+// recording without disturbing the shared one.
+class CPrivateSoundServer {
+public:
+    CPrivateSoundServer() {
+        char name[] = "/tmp/corvane-lost.XXXXXX";
+        if (!mkdtemp(name)) return;
+        dir = name;
+        env = "XDG_RUNTIME_DIR=" + dir + " PULSE_RUNTIME_PATH=" + dir + "/pulse";
+        socket = dir + "/native";
+        const std::string start = "env " + env +
+                                  " pulseaudio -D --exit-idle-time=-1 --system=false -n"
+                                  " -L 'module-native-protocol-unix socket=" +
+                                  socket +
+                                  "' -L 'module-null-sink sink_name=lost rate=44100'"
+                                  " >/dev/null 2>&1";
+        if (std::system(start.c_str()) != 0) return;
+        const std::string source =
+            "pactl -s unix:" + socket + " set-default-source lost.monitor >/dev/null 2>&1";
+        for (int attempt = 0; attempt < 50 && !running; ++attempt) {
+            running = std::system(source.c_str()) == 0;
+            if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    ~CPrivateSoundServer() {
+        Kill();
+        std::error_code ignored;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+    }
+    void Kill() {
+        if (!dir.empty())
+            std::system(("env " + env + " pulseaudio --kill >/dev/null 2>&1").c_str());
+    }
+    bool running = false;
+    std::string socket;
+
+private:
+    std::string dir;
+    std::string env;
+};
+
+DWORD PositionOf(HWAVEIN handle) {
+    MMTIME time{};
+    time.wType = TIME_SAMPLES;
+    return waveInGetPosition(handle, &time, sizeof time) == MMSYSERR_NOERROR ? time.u.sample : 0;
+}
+
+TEST_F(PortAudioDriver, ASoundServerThatGoesAwayStopsRecordingButNotTheProgram) {
+    CPrivateSoundServer server;
+    ASSERT_TRUE(server.running);
+    setenv("PULSE_SERVER", ("unix:" + server.socket).c_str(), 1);
+    waveInGetNumDevs();  // PortAudio starts afresh and meets the private server
+
+    const WAVEFORMATEX format = MonoPcm16();
+    HWAVEIN handle = nullptr;
+    ASSERT_EQ(waveInOpen(&handle, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+    std::vector<char> blocks[4];
+    WAVEHDR headers[4]{};
+    for (int i = 0; i < 4; ++i) {
+        blocks[i].resize(88200);
+        headers[i].lpData = blocks[i].data();
+        headers[i].dwBufferLength = 88200;
+        ASSERT_EQ(waveInPrepareHeader(handle, &headers[i], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+        ASSERT_EQ(waveInAddBuffer(handle, &headers[i], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    }
+    ASSERT_EQ(waveInStart(handle), MMSYSERR_NOERROR);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (PositionOf(handle) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GT(PositionOf(handle), 0u) << "no audio from the private server";
+
+    server.Kill();
+    // The position must come to rest: two readings 500 ms apart agree.
+    bool still = false;
+    DWORD before = PositionOf(handle);
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!still && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const DWORD now = PositionOf(handle);
+        still = now == before;
+        before = now;
+    }
+    EXPECT_TRUE(still) << "the position kept growing without a server";
+    EXPECT_LT(before, 4u * 44100u) << "more frames than the headers hold";
+
+    // Reset and close come back (a hang is caught by the test's time limit).
+    EXPECT_EQ(waveInReset(handle), MMSYSERR_NOERROR);
+    for (const WAVEHDR& header : headers) EXPECT_EQ(header.dwFlags, WHDR_PREPARED | WHDR_DONE);
+    waveInClose(handle);
+    EXPECT_EQ(waveInClose(handle), MMSYSERR_INVALHANDLE);
+    unsetenv("PULSE_SERVER");
 }
 
 }  // namespace
