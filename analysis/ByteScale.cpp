@@ -1,16 +1,32 @@
 #include "analysis/ByteScale.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 constexpr int kByteLevels = 256;
 
-struct Thresholds {
-    double values[kByteLevels];
+// The fast mapping splits magnitudes from 2^-6 (below e^(1/40) - 1, still
+// byte 0) to 2^10 (far into saturation) into intervals of 2^-9 of their
+// value: the top 9 mantissa bits and the exponent select one. Across such an
+// interval 40 * ln(1 + m) grows by less than 0.08, so the byte takes at most
+// two neighbouring values there, and one threshold decides which.
+constexpr int kMantissaBits = 52;
+constexpr int kIntervalBits = 9;
+constexpr double kFirstInterval = 0.015625;          // 2^-6
+constexpr int kIntervalCount = 16 << kIntervalBits;  // 16 binades up to 2^10
 
-    Thresholds() : values{} {
+struct Tables {
+    // values[b]: smallest magnitude of byte b or more; values[256] = infinity.
+    double values[kByteLevels + 1];
+    // Byte at the lower end of each interval; the last entry, 255, serves
+    // every magnitude from 2^10 upwards.
+    BYTE intervalBytes[kIntervalCount + 1];
+
+    Tables() : values{}, intervalBytes{} {
         // Bisect over the bit patterns of non-negative doubles, which are
         // ordered like the values themselves.
         const auto top = std::bit_cast<std::uint64_t>(1.0e6);  // far into saturation
@@ -27,16 +43,32 @@ struct Thresholds {
             }
             values[b] = std::bit_cast<double>(atOrAbove);
         }
+        values[kByteLevels] = std::numeric_limits<double>::infinity();
+
+        const auto first = std::bit_cast<std::int64_t>(kFirstInterval);
+        for (int key = 0; key < kIntervalCount; ++key) {
+            const auto start =
+                first + (static_cast<std::int64_t>(key) << (kMantissaBits - kIntervalBits));
+            intervalBytes[key] = LogByte(std::bit_cast<double>(start), kLogByteScale);
+        }
+        intervalBytes[kIntervalCount] = 255;
     }
 };
 
-// Branch-free search of the largest b with thresholds[b] <= m.
-inline BYTE ByteByThresholds(const double* thresholds, double m) {
-    unsigned index = 0;
-    for (unsigned step = kByteLevels / 2; step != 0; step /= 2) {
-        index += (thresholds[index + step] <= m) ? step : 0u;
-    }
-    return static_cast<BYTE>(index);
+const Tables& TheTables() {
+    static const Tables tables;
+    return tables;
+}
+
+// The byte of magnitude m: the interval's lower byte, one more when m
+// reaches the next threshold. Magnitudes below 2^-6 fall in interval 0.
+inline BYTE ByteByIntervals(const Tables& t, double m) {
+    const std::int64_t offset =
+        std::bit_cast<std::int64_t>(m) - std::bit_cast<std::int64_t>(kFirstInterval);
+    const std::int64_t key =
+        std::clamp<std::int64_t>(offset >> (kMantissaBits - kIntervalBits), 0, kIntervalCount);
+    const BYTE low = t.intervalBytes[key];
+    return static_cast<BYTE>(low + (m >= t.values[low + 1] ? 1 : 0));
 }
 
 }  // namespace
@@ -48,8 +80,7 @@ BYTE LogByte(double magnitude, double scale) {
 }
 
 const double* LogByteThresholds() {
-    static const Thresholds thresholds;
-    return thresholds.values;
+    return TheTables().values;
 }
 
 void MapLogBytes(const double* magnitudes, std::uint32_t count, double scale, BYTE* out) {
@@ -57,6 +88,6 @@ void MapLogBytes(const double* magnitudes, std::uint32_t count, double scale, BY
         for (std::uint32_t i = 0; i < count; ++i) out[i] = LogByte(magnitudes[i], scale);
         return;
     }
-    const double* thresholds = LogByteThresholds();
-    for (std::uint32_t i = 0; i < count; ++i) out[i] = ByteByThresholds(thresholds, magnitudes[i]);
+    const Tables& tables = TheTables();
+    for (std::uint32_t i = 0; i < count; ++i) out[i] = ByteByIntervals(tables, magnitudes[i]);
 }

@@ -12,10 +12,11 @@ constexpr double kLogByteScale = 40.0;
 // The byte of one magnitude, computed directly from the expression.
 BYTE LogByte(double magnitude, double scale);
 
-// kLogByteThresholds()[b] for b = 1..255 is the smallest double magnitude
-// whose byte at kLogByteScale is b or more; entry 0 is 0.0. Found once by
-// bisection over doubles with LogByte itself, so comparing against them gives
-// exactly the byte the expression gives, without a logarithm per bin.
+// LogByteThresholds()[b] for b = 1..255 is the smallest double magnitude
+// whose byte at kLogByteScale is b or more; entry 0 is 0.0 and entry 256 is
+// infinity. Found once by bisection over doubles with LogByte itself, so
+// comparing against them gives exactly the byte the expression gives,
+// without a logarithm per bin.
 const double* LogByteThresholds();
 
 // out[i] = LogByte(magnitudes[i], scale) for i < count.

@@ -29,52 +29,114 @@ std::int32_t StageOffset(std::int32_t k) {
     return 2 * (k - 1);
 }
 
-// All butterflies of one stage. The blocks of 2k elements are visited in
-// turn, and inside a block the k butterflies run over contiguous elements;
-// every butterfly is the same sequence of operations as in the textbook loop
-// order, only the order of independent butterflies differs.
-template <bool Inverse>
-CORVANE_VECTOR_CLONES void RunStage(std::int32_t size, std::int32_t k, const double* cosines,
-                                    const double* sines, double* x, double* y) {
-    const std::int32_t k2 = 2 * k;
-    for (std::int32_t block = 0; block < size; block += k2) {
-        double* __restrict xa = x + block;
-        double* __restrict xb = x + block + k;
-        double* __restrict ya = y + block;
-        double* __restrict yb = y + block + k;
-        for (std::int32_t j = 0; j < k; ++j) {
-            const double c = cosines[j];
-            const double s = Inverse ? -sines[j] : sines[j];
-            const double dx = s * yb[j] + c * xb[j];
-            const double dy = c * yb[j] - s * xb[j];
-            xb[j] = xa[j] - dx;
-            xa[j] = xa[j] + dx;
-            yb[j] = ya[j] - dy;
-            ya[j] = ya[j] + dy;
+// One butterfly, exactly the textbook sequence of operations on a pair
+// (a, b) with the twiddle (c, s).
+inline void Butterfly(double c, double s, double& xa, double& ya, double& xb, double& yb) {
+    const double dx = s * yb + c * xb;
+    const double dy = c * yb - s * xb;
+    xb = xa - dx;
+    xa = xa + dx;
+    yb = ya - dy;
+    ya = ya + dy;
+}
+
+// Two consecutive stages, k and 2k, in one pass over each block of 4k
+// elements (quarters q0..q3): stage k pairs (q0, q1) and (q2, q3) with
+// twiddle j, stage 2k pairs (q0, q2) with twiddle j and (q1, q3) with
+// twiddle k + j. Every butterfly sees the same operands as when the stages
+// run one after the other; the data only passes through the cache once.
+// With Scaled, the results are divided by n as they are stored (the forward
+// transform's final scaling, the same division as a separate pass).
+template <bool Inverse, bool Scaled>
+inline void StagePairBlock(std::int32_t k, const double* __restrict c1, const double* __restrict s1,
+                           const double* __restrict c2, const double* __restrict s2, double n,
+                           double* __restrict x0, double* __restrict x1, double* __restrict x2,
+                           double* __restrict x3, double* __restrict y0, double* __restrict y1,
+                           double* __restrict y2, double* __restrict y3) {
+    for (std::int32_t j = 0; j < k; ++j) {
+        double a0 = x0[j], a1 = x1[j], a2 = x2[j], a3 = x3[j];
+        double b0 = y0[j], b1 = y1[j], b2 = y2[j], b3 = y3[j];
+        const double sj = Inverse ? -s1[j] : s1[j];
+        Butterfly(c1[j], sj, a0, b0, a1, b1);
+        Butterfly(c1[j], sj, a2, b2, a3, b3);
+        Butterfly(c2[j], Inverse ? -s2[j] : s2[j], a0, b0, a2, b2);
+        Butterfly(c2[k + j], Inverse ? -s2[k + j] : s2[k + j], a1, b1, a3, b3);
+        if (Scaled) {
+            a0 = a0 / n, a1 = a1 / n, a2 = a2 / n, a3 = a3 / n;
+            b0 = b0 / n, b1 = b1 / n, b2 = b2 / n, b3 = b3 / n;
         }
+        x0[j] = a0, x1[j] = a1, x2[j] = a2, x3[j] = a3;
+        y0[j] = b0, y1[j] = b1, y2[j] = b2, y3[j] = b3;
     }
 }
 
-// The first stage (k = 1) pairs neighbouring elements with one twiddle.
-template <bool Inverse>
-CORVANE_VECTOR_CLONES void RunFirstStage(std::int32_t size, double c, double sine, double* x,
-                                         double* y) {
-    const double s = Inverse ? -sine : sine;
-    for (std::int32_t i = 0; i < size; i += 2) {
-        const double dx = s * y[i + 1] + c * x[i + 1];
-        const double dy = c * y[i + 1] - s * x[i + 1];
-        x[i + 1] = x[i] - dx;
-        x[i] = x[i] + dx;
-        y[i + 1] = y[i] - dy;
-        y[i] = y[i] + dy;
+// One stage of half-width k, for a block of 2k elements.
+template <bool Inverse, bool Scaled>
+inline void StageBlock(std::int32_t k, const double* __restrict c, const double* __restrict s,
+                       double n, double* __restrict x0, double* __restrict x1,
+                       double* __restrict y0, double* __restrict y1) {
+    for (std::int32_t j = 0; j < k; ++j) {
+        double a0 = x0[j], a1 = x1[j], b0 = y0[j], b1 = y1[j];
+        Butterfly(c[j], Inverse ? -s[j] : s[j], a0, b0, a1, b1);
+        if (Scaled) a0 = a0 / n, a1 = a1 / n, b0 = b0 / n, b1 = b1 / n;
+        x0[j] = a0, x1[j] = a1, y0[j] = b0, y1[j] = b1;
     }
 }
 
-CORVANE_VECTOR_CLONES void Scale(std::int32_t size, double* x, double* y) {
+// Stages k and 2k over the whole array. K > 0 fixes k at compile time, for
+// the small stages where a loop per block would be all overhead.
+template <std::int32_t K, bool Inverse, bool Scaled>
+CORVANE_VECTOR_CLONES void RunStagePair(std::int32_t size, std::int32_t k, const double* twiddles,
+                                        double* x, double* y) {
+    if (K > 0) k = K;
+    const double* c1 = twiddles + StageOffset(k);
+    const double* c2 = twiddles + StageOffset(2 * k);
     const auto n = static_cast<double>(size);
-    for (std::int32_t i = 0; i < size; ++i) {
-        x[i] = x[i] / n;
-        y[i] = y[i] / n;
+    for (std::int32_t b = 0; b < size; b += 4 * k) {
+        StagePairBlock<Inverse, Scaled>(K > 0 ? K : k, c1, c1 + k, c2, c2 + 2 * k, n, x + b,
+                                        x + b + k, x + b + 2 * k, x + b + 3 * k, y + b, y + b + k,
+                                        y + b + 2 * k, y + b + 3 * k);
+    }
+}
+
+template <bool Inverse, bool Scaled>
+CORVANE_VECTOR_CLONES void RunStage(std::int32_t size, std::int32_t k, const double* twiddles,
+                                    double* x, double* y) {
+    const double* c = twiddles + StageOffset(k);
+    const auto n = static_cast<double>(size);
+    for (std::int32_t b = 0; b < size; b += 2 * k) {
+        StageBlock<Inverse, Scaled>(k, c, c + k, n, x + b, x + b + k, y + b, y + b + k);
+    }
+}
+
+template <bool Inverse, bool Scaled>
+void RunPair(std::int32_t size, std::int32_t k, const double* twiddles, double* x, double* y) {
+    if (k == 1) {
+        RunStagePair<1, Inverse, Scaled>(size, k, twiddles, x, y);
+    } else if (k == 4) {
+        RunStagePair<4, Inverse, Scaled>(size, k, twiddles, x, y);
+    } else {
+        RunStagePair<0, Inverse, Scaled>(size, k, twiddles, x, y);
+    }
+}
+
+// Stages k = 1, 2, 4, ... in order, two at a time where two remain; the
+// forward transform's scaling happens in the last pass.
+template <bool Inverse>
+void RunStages(std::int32_t size, const double* twiddles, double* x, double* y) {
+    constexpr bool kScaled = !Inverse;
+    std::int32_t k = 1;
+    while (k < size) {
+        if (4 * k < size) {
+            RunPair<Inverse, false>(size, k, twiddles, x, y);
+            k *= 4;
+        } else if (2 * k < size) {
+            RunPair<Inverse, kScaled>(size, k, twiddles, x, y);
+            k *= 4;
+        } else {
+            RunStage<Inverse, kScaled>(size, k, twiddles, x, y);
+            k *= 2;
+        }
     }
 }
 
@@ -86,7 +148,13 @@ CORVANE_VECTOR_CLONES void Magnitudes(std::int32_t n, const double* __restrict r
 }  // namespace
 
 CFft::CFft()
-    : size(0), tableSize(-1), sinTable(nullptr), bitReverse(nullptr), stageTwiddles(nullptr) {}
+    : size(0),
+      tableSize(-1),
+      sinTable(nullptr),
+      bitReverse(nullptr),
+      stageTwiddles(nullptr),
+      swapPairs(nullptr),
+      swapCount(0) {}
 
 CFft::~CFft() {
     FreeTables();
@@ -98,39 +166,43 @@ std::int32_t CFft::Forward(std::int32_t n, double* re, double* im) {
 
 std::int32_t CFft::Transform(std::int32_t inverse, std::int32_t n, double* x, double* y) {
     size = n;
-    const std::int32_t quarter = size / 4;
     if (PrepareTables() == 1) return 1;
 
-    for (std::int32_t i = 0; i < size; ++i) {
-        const std::int32_t j = bitReverse[i];
-        if (i < j) {
-            const double tx = x[i];
-            x[i] = x[j];
-            x[j] = tx;
-            const double ty = y[i];
-            y[i] = y[j];
-            y[j] = ty;
-        }
+    // The pairs with i < bitReverse[i], listed once: swapping them without a
+    // data-dependent branch per element.
+    for (std::int32_t p = 0; p < swapCount; ++p) {
+        const std::int32_t i = swapPairs[2 * p];
+        const std::int32_t j = swapPairs[2 * p + 1];
+        const double tx = x[i];
+        x[i] = x[j];
+        x[j] = tx;
+        const double ty = y[i];
+        y[i] = y[j];
+        y[j] = ty;
     }
 
-    // Stage k = 1 uses the twiddle of h = 0.
-    if (inverse) {
-        RunFirstStage<true>(size, sinTable[quarter], sinTable[0], x, y);
-    } else {
-        RunFirstStage<false>(size, sinTable[quarter], sinTable[0], x, y);
-    }
-    for (std::int32_t k = 2; k < size; k *= 2) {
-        const double* cosines = stageTwiddles + StageOffset(k);
-        const double* sines = cosines + k;
-        if (inverse) {
-            RunStage<true>(size, k, cosines, sines, x, y);
-        } else {
-            RunStage<false>(size, k, cosines, sines, x, y);
-        }
-    }
-
-    if (!inverse) Scale(size, x, y);
+    RunButterflies(inverse, x, y);
     return 0;
+}
+
+std::int32_t CFft::TransformPermuted(std::int32_t inverse, std::int32_t n, double* x, double* y) {
+    size = n;
+    if (PrepareTables() == 1) return 1;
+    RunButterflies(inverse, x, y);
+    return 0;
+}
+
+const std::int32_t* CFft::BitReversalFor(std::int32_t n) {
+    size = n;
+    return PrepareTables() == 0 ? bitReverse : nullptr;
+}
+
+void CFft::RunButterflies(std::int32_t inverse, double* x, double* y) {
+    if (inverse) {
+        RunStages<true>(size, stageTwiddles, x, y);
+    } else {
+        RunStages<false>(size, stageTwiddles, x, y);
+    }
 }
 
 double CFft::Magnitude(std::int32_t n, const double* re, const double* im, double* out) {
@@ -163,6 +235,7 @@ std::int32_t CFft::PrepareTables() {
     BuildSinTable();
     BuildBitReverse();
     BuildStageTwiddles();
+    BuildSwapPairs();
     return 0;
 }
 
@@ -171,13 +244,19 @@ std::int32_t CFft::AllocateTables() {
     sinTable = AllocateTable<double>(n + n / 4);
     bitReverse = AllocateTable<std::int32_t>(n);
     stageTwiddles = AllocateTable<double>(2 * n);
-    return (sinTable != nullptr && bitReverse != nullptr && stageTwiddles != nullptr) ? 0 : 1;
+    swapPairs = AllocateTable<std::int32_t>(n);
+    const bool all = sinTable != nullptr && bitReverse != nullptr && stageTwiddles != nullptr &&
+                     swapPairs != nullptr;
+    return all ? 0 : 1;
 }
 
 void CFft::FreeTables() {
     delete[] sinTable;
     delete[] bitReverse;
     delete[] stageTwiddles;
+    delete[] swapPairs;
+    swapPairs = nullptr;
+    swapCount = 0;
     sinTable = nullptr;
     bitReverse = nullptr;
     stageTwiddles = nullptr;
@@ -240,6 +319,17 @@ void CFft::BuildStageTwiddles() {
         for (std::int32_t j = 0; j < k; ++j) {
             cosines[j] = sinTable[j * d + quarter];
             sines[j] = sinTable[j * d];
+        }
+    }
+}
+
+void CFft::BuildSwapPairs() {
+    swapCount = 0;
+    for (std::int32_t i = 0; i < size; ++i) {
+        if (i < bitReverse[i]) {
+            swapPairs[2 * swapCount] = i;
+            swapPairs[2 * swapCount + 1] = bitReverse[i];
+            ++swapCount;
         }
     }
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -17,6 +20,7 @@ double Below(double v) {
 TEST(ByteScale, ThresholdsSitExactlyOnTheSteps) {
     const double* t = LogByteThresholds();
     EXPECT_EQ(t[0], 0.0);
+    EXPECT_EQ(t[256], std::numeric_limits<double>::infinity());
     for (int b = 1; b < 256; ++b) {
         ASSERT_EQ(LogByte(t[b], kLogByteScale), b) << b;
         ASSERT_EQ(LogByte(Below(t[b]), kLogByteScale), b - 1) << b;
@@ -49,6 +53,17 @@ TEST(ByteScale, MappingEqualsTheExpression) {
         magnitudes.push_back(Below(t));
         magnitudes.push_back(std::nextafter(t, 1e9));
     }
+    // Every double whose top mantissa bits change, from tiny to saturated,
+    // with its neighbours.
+    for (std::uint64_t bits = std::bit_cast<std::uint64_t>(1.0e-3);
+         bits < std::bit_cast<std::uint64_t>(4096.0); bits += std::uint64_t{1} << 43) {
+        const double v = std::bit_cast<double>(bits);
+        magnitudes.push_back(v);
+        magnitudes.push_back(Below(v));
+    }
+    magnitudes.push_back(std::numeric_limits<double>::max());
+    magnitudes.push_back(std::numeric_limits<double>::denorm_min());
+    magnitudes.push_back(0.0);
     for (const double scale : {40.0, 33.0}) {
         std::vector<BYTE> mapped(magnitudes.size());
         MapLogBytes(magnitudes.data(), static_cast<std::uint32_t>(magnitudes.size()), scale,
