@@ -10,6 +10,8 @@ IMPLEMENT_DYNCREATE(CBelmiraView, CFormView)
 
 BEGIN_MESSAGE_MAP(CBelmiraView, CFormView)
 ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_BN_CLICKED(IDC_START_STOP, &CBelmiraView::OnStartStop)
 ON_COMMAND(ID_INPUT_DEVICE, &CBelmiraView::OnInputDevice)
 ON_COMMAND(ID_A49_FREQUENCY, &CBelmiraView::OnA4Frequency)
 ON_COMMAND(ID_NOISE_CANCEL_LEVEL, &CBelmiraView::OnNoiseLevel)

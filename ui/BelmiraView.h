@@ -27,6 +27,11 @@ public:
 
     // 1 while an analysis worker lives (its thread id is set), else 0.
     int IsWorkerAlive() const;
+    // Starts the analysis worker unless one still lives.
+    void StartWorker();
+    // The analysis worker: polls the device, analyses and shows every full
+    // block until `running` is cleared. `view` is the CBelmiraView.
+    static unsigned WorkerThreadProc(void* view);
 
     // Capture transfer on the worker: moves recorded audio to the analyzer.
     void TransferCaptured() { transfer.TransferCaptured(); }
@@ -49,6 +54,8 @@ protected:
     void OnDraw(CDC* dc) override;
 
     afx_msg int OnCreate(LPCREATESTRUCT cs);
+    afx_msg void OnDestroy();
+    afx_msg void OnStartStop();
     afx_msg void OnInputDevice();
     afx_msg void OnA4Frequency();
     afx_msg void OnNoiseLevel();

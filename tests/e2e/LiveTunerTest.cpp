@@ -1,0 +1,393 @@
+// The tuner's start/stop, its analysis worker and the publication of results,
+// with the program's real application, frame and view and a scripted
+// wave-input driver: audio is delivered in real time by the test, failures
+// are chosen by it, and every message box is recorded.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "capture/CaptureMessages.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/ScriptedWaveIn.h"
+#include "platform/core/Threads.h"
+#include "platform/qt/Cp932.h"
+#include "res/resource.h"
+#include "tests/e2e/TunerHarness.h"
+
+namespace {
+
+using namespace tuner;
+using platform::CWaveInScript;
+using Call = CWaveInScript::Call;
+
+constexpr QRgb kBlack = 0x000000;
+constexpr QRgb kGreen = 0x00FF00;
+constexpr QRgb kOrange = 0xFF6000;
+constexpr int kInTuneSegment = 3;
+constexpr int kPlus20Segment = 5;
+constexpr int kPitchClassE = 7;  // (20 + 11) mod 12
+constexpr int kGuitar6E = 5;
+constexpr int kBass4E = 3;
+
+CWaveInScript& Script() {
+    static std::shared_ptr<CWaveInScript> script = [] {
+        auto s = CWaveInScript::Install();
+        s->SetDevices({{"Mic", true}, {"Line", true}});
+        return s;
+    }();
+    return *script;
+}
+
+// A sine at about -30 dBFS, delivered to the scripted device at the pace of
+// real recording and without a break in phase when the frequency changes.
+class ToneFeeder {
+public:
+    explicit ToneFeeder(double hz) : frequency(hz), start(std::chrono::steady_clock::now()) {}
+
+    void SetFrequency(double hz) { frequency = hz; }
+
+    // Delivers what has become due since the last call.
+    void Pump() {
+        using namespace std::chrono;
+        const auto elapsed = duration_cast<microseconds>(steady_clock::now() - start).count();
+        const auto due = static_cast<std::size_t>(elapsed * 441 / 10000);
+        if (due <= fed) return;
+        std::vector<std::int16_t> samples(due - fed);
+        for (auto& s : samples) {
+            phase += 2.0 * std::numbers::pi * frequency / 44100.0;
+            if (phase > 2.0 * std::numbers::pi) phase -= 2.0 * std::numbers::pi;
+            s = static_cast<std::int16_t>(1000.0 * std::sin(phase));
+        }
+        Script().Deliver(reinterpret_cast<const BYTE*>(samples.data()), samples.size() * 2);
+        fed = due;
+    }
+
+    // Keeps delivering until `done` or the deadline.
+    bool Until(const std::function<bool()>& done, std::chrono::milliseconds deadline = 15s) {
+        return WaitUntil(
+            [&] {
+                Pump();
+                return done();
+            },
+            deadline);
+    }
+
+private:
+    double frequency;
+    double phase = 0.0;
+    std::chrono::steady_clock::time_point start;
+    std::size_t fed = 0;
+};
+
+QString Cp932(const char* bytes) {
+    return platform::FromCp932(bytes);
+}
+
+void RunCommand(UINT id) {
+    Frame().SendMessage(WM_COMMAND, id, 0);
+}
+
+// Draws the meter dark, as a pass without a note would, so that a repaint
+// can be told from no repaint.
+void DarkenMeter() {
+    CDC* dc = View().GetDC();
+    ASSERT_NE(dc, nullptr);
+    View().analyzer.DrawMeter(dc, NoNote);
+    View().ReleaseDC(dc);
+    ASSERT_EQ(MeterColour(ViewPixels(), kInTuneSegment), kBlack);
+}
+
+class LiveTuner : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Script();
+        View();
+        Script().ClearCalls();
+        formFontPixels = ButtonFontPixels();
+    }
+    void TearDown() override {
+        StopIfRunning();
+        EXPECT_FALSE(Script().IsOpen());
+    }
+
+    platform::CMessageBoxRecorder messages;
+    int formFontPixels = 0;
+};
+
+struct StartFailure {
+    const char* name;
+    Call failing;
+    unsigned nth;
+    std::vector<UINT> shown;
+};
+
+TEST_F(LiveTuner, AFailedStartShowsItsMessageLeavesTheDeviceClosedAndStartsNoWorker) {
+    const StartFailure cases[] = {
+        {"query", Call::Query, 0, {IDS_WAVEIN_QUERY_FAILED}},
+        {"open", Call::Open, 0, {IDS_WAVEIN_OPEN_FAILED}},
+        {"third header", Call::Add, 2, {}},
+    };
+    for (const StartFailure& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.Clear();
+        Script().ClearCalls();
+        DarkenMeter();
+        Script().Fail(c.failing, c.nth);
+
+        ClickStartStop();
+
+        EXPECT_EQ(messages.Ids(), c.shown);
+        EXPECT_EQ(View().running, 0);
+        EXPECT_EQ(View().IsWorkerAlive(), 0);
+        EXPECT_FALSE(Script().IsOpen());
+        EXPECT_EQ(ControlText(IDC_START_STOP), IdleButtonText());
+        EXPECT_TRUE(CommandEnabled(ID_INPUT_DEVICE));
+        // The click repaints the idle picture even when the start fails.
+        EXPECT_EQ(MeterColour(ViewPixels(), kInTuneSegment), kGreen);
+        if (c.failing == Call::Query) {
+            EXPECT_EQ(Script().CountOf(Call::Open), 0u);
+        }
+        if (c.failing == Call::Add) {
+            // The two headers queued before the failure came back at the reset.
+            EXPECT_EQ(Script().CountOf(Call::Reset), 1u);
+            EXPECT_EQ(Script().CountOf(Call::Unprepare), 2u);
+        }
+    }
+}
+
+TEST_F(LiveTuner, ARunShowsTheNoteInTheLargeFontAndAStopGivesTheButtonBack) {
+    ASSERT_EQ(ControlText(IDC_START_STOP), IdleButtonText());
+    ASSERT_TRUE(CommandEnabled(ID_INPUT_DEVICE));
+    ASSERT_TRUE(CommandEnabled(ID_A49_FREQUENCY));
+
+    ClickStartStop();
+    ToneFeeder tone(82.1);
+    ASSERT_TRUE(WaitUntil([] { return ButtonFontPixels() == 67; }, 5s))
+        << "button font " << ButtonFontPixels() << " px, 50 points are 67 px";
+    EXPECT_FALSE(CommandEnabled(ID_INPUT_DEVICE));
+    EXPECT_FALSE(CommandEnabled(ID_A49_FREQUENCY));
+    EXPECT_TRUE(CommandEnabled(ID_NOISE_CANCEL_LEVEL));
+
+    ASSERT_TRUE(tone.Until([] { return ControlText(IDC_NOTE_DETAIL) == "E"; }))
+        << "detected " << ControlText(IDC_DETECTED_HZ).toStdString();
+    EXPECT_EQ(ControlText(IDC_DETECTED_HZ), "82.095337 ");
+    EXPECT_EQ(ControlText(IDC_REFERENCE_HZ), "82.407000 ");
+    EXPECT_EQ(ControlText(IDC_START_STOP), QStringLiteral("Ｅ"));
+    const QImage view = ViewPixels();
+    for (int segment = 0; segment < kMeterSegmentCount; ++segment) {
+        EXPECT_EQ(MeterColour(view, segment), segment == kInTuneSegment ? kGreen : kBlack)
+            << "segment " << segment;
+    }
+    for (int i = 0; i < kGuitarStringCount; ++i) {
+        EXPECT_EQ(GuitarMarkColour(view, i), i == kGuitar6E ? kGreen : kBlack) << "guitar " << i;
+    }
+    for (int i = 0; i < kBassStringCount; ++i) {
+        EXPECT_EQ(BassMarkColour(view, i), i == kBass4E ? kGreen : kBlack) << "bass " << i;
+    }
+
+    ClickStartStop();
+    // The click returns once the worker has given everything back.
+    EXPECT_EQ(View().IsWorkerAlive(), 0);
+    EXPECT_FALSE(Script().IsOpen());
+    EXPECT_EQ(ControlText(IDC_START_STOP), IdleButtonText());
+    EXPECT_EQ(ButtonFontPixels(), formFontPixels);
+    EXPECT_TRUE(CommandEnabled(ID_INPUT_DEVICE));
+    EXPECT_TRUE(CommandEnabled(ID_A49_FREQUENCY));
+    EXPECT_EQ(MeterColour(ViewPixels(), kPlus20Segment), kOrange);  // idle picture again
+    EXPECT_TRUE(messages.Ids().empty());
+}
+
+TEST_F(LiveTuner, NothingMovesBeforeTheDeviceIsTwoHundredMillisecondsAhead) {
+    const auto pollsAfterDelivery = [](std::size_t frames) {
+        Script().Deliver(std::vector<BYTE>(2 * frames, 0x11));
+        const std::size_t polls = Script().CountOf(Call::GetPosition);
+        return WaitUntil([&] { return Script().CountOf(Call::GetPosition) >= polls + 2; }, 5s);
+    };
+
+    const std::uint32_t writeBefore = View().analyzer.writePos;
+    ClickStartStop();
+    ASSERT_TRUE(pollsAfterDelivery(8000));
+    ClickStartStop();
+    EXPECT_EQ(View().transfer.lastPosition.block, 0u);
+    EXPECT_EQ(View().transfer.lastPosition.offset, 0u);
+    EXPECT_EQ(View().analyzer.writePos, writeBefore);
+
+    ClickStartStop();
+    ASSERT_TRUE(pollsAfterDelivery(8920));
+    ClickStartStop();
+    EXPECT_EQ(View().transfer.lastPosition.block, 0u);
+    EXPECT_EQ(View().transfer.lastPosition.offset, 200u);
+    EXPECT_EQ((View().analyzer.writePos + View().analyzer.ringSize - writeBefore) %
+                  View().analyzer.ringSize,
+              200u);
+}
+
+TEST_F(LiveTuner, ANotationChosenWhileRunningShowsAtTheNextPass) {
+    ClickStartStop();
+    ToneFeeder tone(82.1);
+    ASSERT_TRUE(tone.Until([] { return ControlText(IDC_START_STOP) == QStringLiteral("Ｅ"); }));
+
+    RunCommand(ID_NOTATION_ITALIAN);
+    const QString shortName = Cp932(View().analyzer.shortNoteNames[Italian][kPitchClassE]);
+    const QString longName = Cp932(View().analyzer.longNoteNames[Italian][kPitchClassE]);
+    ASSERT_NE(shortName, QStringLiteral("Ｅ"));
+    // Nothing is redrawn by the command itself.
+    EXPECT_EQ(ControlText(IDC_START_STOP), QStringLiteral("Ｅ"));
+
+    EXPECT_TRUE(tone.Until([&] { return ControlText(IDC_START_STOP) == shortName; }));
+    EXPECT_EQ(ControlText(IDC_NOTE_DETAIL), longName);
+    EXPECT_EQ(ControlText(IDC_REFERENCE_HZ), "82.407000 ");
+    RunCommand(ID_NOTATION_ENGLISH);
+}
+
+TEST_F(LiveTuner, ResultsKeepComingWhileTheNoiseLevelDialogIsOpen) {
+    ClickStartStop();
+    ToneFeeder tone(82.1);
+    ASSERT_TRUE(tone.Until([] { return ControlText(IDC_NOTE_DETAIL) == "E"; }));
+
+    bool seenInsideDialog = false;
+    bool dialogWasOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        dialogWasOpen = dialog != nullptr;
+        tone.SetFrequency(110.4);  // A2
+        seenInsideDialog = tone.Until([] { return ControlText(IDC_NOTE_DETAIL) == "A"; });
+        if (dialog != nullptr) dialog->reject();
+    });
+    RunCommand(ID_NOISE_CANCEL_LEVEL);
+
+    EXPECT_TRUE(dialogWasOpen);
+    EXPECT_TRUE(seenInsideDialog) << "detected " << ControlText(IDC_DETECTED_HZ).toStdString();
+    EXPECT_EQ(View().running, 1);
+    EXPECT_EQ(View().analyzer.noiseLevel, 12);  // cancelled
+}
+
+TEST_F(LiveTuner, AWorkerThatCannotBeCreatedLeavesTheDeviceRecordingUntilTheNextClick) {
+    platform::FailNextThreadCreate();
+    ClickStartStop();
+    EXPECT_EQ(View().running, 1);
+    EXPECT_EQ(View().IsWorkerAlive(), 0);
+    EXPECT_TRUE(Script().IsStarted());
+    EXPECT_EQ(ControlText(IDC_START_STOP), IdleButtonText());
+
+    ClickStartStop();
+    EXPECT_EQ(View().running, 0);
+    EXPECT_FALSE(Script().IsOpen());
+    EXPECT_TRUE(messages.Ids().empty());
+}
+
+TEST_F(LiveTuner, AFailingCloseAtTheStopShowsItsMessageAndForgetsTheDevice) {
+    ClickStartStop();
+    ASSERT_TRUE(Script().IsStarted());
+    Script().Fail(Call::Close);
+    ClickStartStop();
+    EXPECT_EQ(messages.Ids(), std::vector<UINT>{IDS_WAVEIN_CLOSE_FAILED});
+    EXPECT_EQ(View().device.hWaveIn, nullptr);
+    EXPECT_EQ(View().IsWorkerAlive(), 0);
+
+    // The next run starts normally.
+    ClickStartStop();
+    EXPECT_TRUE(Script().IsStarted());
+}
+
+TEST_F(LiveTuner, RapidClicksLeaveExactlyOneWorkerPerRun) {
+    ToneFeeder tone(82.1);
+    for (int click = 1; click <= 9; ++click) {
+        SCOPED_TRACE(click);
+        tone.Pump();
+        ClickStartStop();
+        const bool started = click % 2 == 1;
+        EXPECT_EQ(View().running, started ? 1 : 0);
+        // A stop returns only after the old worker is gone, so a start that
+        // follows at once gets a new one and never finds the old one alive.
+        EXPECT_EQ(View().IsWorkerAlive(), started ? 1 : 0);
+        EXPECT_EQ(Script().IsOpen(), started);
+    }
+    ClickStartStop();
+    EXPECT_EQ(ControlText(IDC_START_STOP), IdleButtonText());
+    EXPECT_EQ(Script().CountOf(Call::Open), 5u);
+    EXPECT_EQ(Script().CountOf(Call::Close), 5u);
+}
+
+// Publication of single frames, with a spectrum prepared by hand: one active
+// band with its peak at the given bin.
+struct Frame1 {
+    const char* name;
+    std::int32_t range;
+    int peakBin;
+    const char* detected;
+    const char* reference;
+    const char* detail;
+    int litSegment;  // -1: none
+    bool stringsLit;
+};
+
+TEST_F(LiveTuner, EachPassPublishesItsFrameAlone) {
+    const Frame1 frames[] = {
+        {"zeros", Middle, -1, "0.000000  ", "", "", -1, false},
+        {"E2 in tune", Middle, 61, "82.095337 ", "82.407000 ", "E", kInTuneSegment, true},
+        {"below the table", Middle, 19, "25.570679 ", "", "", -1, false},
+        {"above the table", High, 6800, "9151.611328", "", "", -1, false},
+    };
+    CPitchAnalyzer& analyzer = View().analyzer;
+    for (const Frame1& f : frames) {
+        SCOPED_TRACE(f.name);
+        analyzer.SetRange(f.range);
+        std::memset(analyzer.byteSpectrum, 0, analyzer.halfFftSize);
+        if (f.peakBin >= 0) analyzer.byteSpectrum[f.peakBin] = 100;
+        CDC* dc = View().GetDC();
+        ASSERT_NE(dc, nullptr);
+        analyzer.DetectAndShow(dc);
+        View().ReleaseDC(dc);
+
+        EXPECT_EQ(ControlText(IDC_DETECTED_HZ), f.detected);
+        EXPECT_EQ(ControlText(IDC_REFERENCE_HZ), f.reference);
+        EXPECT_EQ(ControlText(IDC_NOTE_DETAIL), f.detail);
+        EXPECT_EQ(ControlText(IDC_START_STOP), f.litSegment >= 0 ? QStringLiteral("Ｅ") : "");
+        const QImage view = ViewPixels();
+        for (int segment = 0; segment < kMeterSegmentCount; ++segment) {
+            EXPECT_EQ(MeterColour(view, segment) == kBlack, segment != f.litSegment)
+                << "segment " << segment;
+        }
+        EXPECT_EQ(GuitarMarkColour(view, kGuitar6E), f.stringsLit ? kGreen : kBlack);
+        EXPECT_EQ(BassMarkColour(view, kBass4E), f.stringsLit ? kGreen : kBlack);
+    }
+    analyzer.SetRange(Middle);
+
+    // Without a spectrum buffer nothing is published: the texts stay.
+    BYTE* spectrum = analyzer.byteSpectrum;
+    analyzer.byteSpectrum = nullptr;
+    CDC* dc = View().GetDC();
+    analyzer.DetectAndShow(dc);
+    View().ReleaseDC(dc);
+    analyzer.byteSpectrum = spectrum;
+    EXPECT_EQ(ControlText(IDC_DETECTED_HZ), "9151.611328");
+    ClickStartStop();  // back to the idle button text
+    ClickStartStop();
+}
+
+// Last: the window goes for good in this process (the harness starts the
+// application again for any test that follows).
+TEST_F(LiveTuner, ClosingTheWindowWhileRunningEndsTheWorkerAndClosesTheDevice) {
+    ClickStartStop();
+    ToneFeeder tone(82.1);
+    ASSERT_TRUE(tone.Until([] { return ControlText(IDC_NOTE_DETAIL) == "E"; }));
+    ASSERT_TRUE(Script().IsOpen());
+
+    platform::CloseMainWindow();
+    Settle();
+
+    EXPECT_EQ(AfxGetMainWnd(), nullptr);
+    EXPECT_FALSE(Script().IsOpen());
+    EXPECT_EQ(Script().CountOf(Call::Close), 1u);
+    EXPECT_TRUE(messages.Ids().empty());
+}
+
+}  // namespace

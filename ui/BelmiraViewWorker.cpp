@@ -1,0 +1,109 @@
+// Starting and stopping the tuner, and the analysis worker that runs while it
+// is started.
+//
+// The worker uses the device (position queries, capture blocks) and the view
+// (texts, font, drawing) until it clears workerThreadId as its very last act.
+// So whoever resets and closes the device or lets the view go first waits for
+// that id to become 0. The wait keeps handling the window thread's events,
+// because the worker's text and font calls are carried out there, but leaves
+// user input queued, so that no second click or menu command enters the
+// handler that is waiting.
+#include "platform/core/Threads.h"
+#include "platform/qt/Application.h"
+#include "res/resource.h"
+#include "ui/BelmiraView.h"
+
+namespace {
+
+// "クリックで動作開始！" in code page 932: the button's text while the tuner is idle.
+constexpr char kIdleButtonText[] =
+    "\x83\x4e\x83\x8a\x83\x62\x83\x4e\x82\xc5\x93\xae\x8d\xec\x8a\x4a\x8e\x6e\x81\x49";
+
+// 50 points, in tenths of a point; the empty face is the platform's default.
+constexpr int kLargeFontTenths = 500;
+constexpr DWORD kPollMilliseconds = 100;
+
+void WaitForWorkerEnd(const std::atomic<std::uint32_t>& workerThreadId) {
+    platform::PumpMessagesUntil([&workerThreadId] { return workerThreadId.load() == 0; });
+}
+
+}  // namespace
+
+void CBelmiraView::OnDestroy() {
+    CFormView::OnDestroy();
+    running = 0;
+    // The view and its device go away after this handler: the worker must be
+    // done with both first.
+    WaitForWorkerEnd(workerThreadId);
+    device.Reset();
+    device.Close();
+}
+
+void CBelmiraView::OnStartStop() {
+    // Brings back the idle picture until the worker draws its next result.
+    InvalidateRect(nullptr, TRUE);
+
+    if (running == 1) {
+        running = 0;
+        // The worker may be inside a pass that queries the device's position.
+        WaitForWorkerEnd(workerThreadId);
+        device.Reset();
+        device.Close();
+        return;
+    }
+
+    format.SetSampleRate(analyzer.sampleRate);
+    if (device.Query() && device.Open(GetSafeHwnd()) && device.QueueBuffers()) {
+        device.Start();
+        running = 1;
+        ResetLastPosition();
+        StartWorker();
+    }
+    if (running == 0) {
+        // Query and Open have shown their messages; headers queued before a
+        // failed add come back here.
+        device.Reset();
+        device.Close();
+    }
+}
+
+void CBelmiraView::StartWorker() {
+    if (workerThreadId != 0) return;
+    const std::uintptr_t thread =
+        _beginthreadex(nullptr, 0, &CBelmiraView::WorkerThreadProc, this, 0, &workerThreadId);
+    if (thread == 0) return;
+    HANDLE handle = reinterpret_cast<HANDLE>(thread);
+    SetThreadPriority(handle, THREAD_PRIORITY_ABOVE_NORMAL);
+    CloseHandle(handle);
+}
+
+unsigned CBelmiraView::WorkerThreadProc(void* param) {
+    auto* view = static_cast<CBelmiraView*>(param);
+    CWnd* button = view->GetDlgItem(IDC_START_STOP);
+
+    CFont largeFont;
+    largeFont.CreatePointFont(kLargeFontTenths, "", nullptr);
+    CFont* formFont = nullptr;
+    if (button != nullptr) {
+        button->SetWindowText("");
+        formFont = button->GetFont();
+        button->SetFont(&largeFont, TRUE);
+    }
+
+    while (view->running == 1) {
+        view->TransferCaptured();
+        CDC* dc = view->GetDC();
+        // Every whole block waiting in the ring is analysed in this pass.
+        while (view->analyzer.ComputeSpectrumFrame() == 1) view->analyzer.DetectAndShow(dc);
+        if (dc != nullptr) view->ReleaseDC(dc);
+        Sleep(kPollMilliseconds);
+    }
+
+    if (button != nullptr) {
+        button->SetFont(formFont, TRUE);
+        largeFont.DeleteObject();
+        button->SetWindowText(kIdleButtonText);
+    }
+    view->workerThreadId = 0;
+    return 0;
+}
