@@ -3,4 +3,6 @@
 // through) reach the frames that tests/lsan.supp names. The environment's
 // ASAN_OPTIONS still apply on top of this default.
 extern "C" const char* __asan_default_options();
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+extern "C" const char* __asan_default_options() {
+    return "fast_unwind_on_malloc=0";
+}
