@@ -114,7 +114,11 @@ int CWinApp::ExitInstance() {
 }
 
 int CWinApp::Run() {
-    if (m_pMainWnd) QCoreApplication::exec();
+    if (m_pMainWnd) {
+        looping = true;
+        QCoreApplication::exec();
+        looping = false;
+    }
     return ExitInstance();
 }
 
@@ -144,7 +148,9 @@ void CWinApp::OnAppExit() {
 void CWinApp::MainWindowDestroyed(CWnd* wnd) {
     if (m_pMainWnd != wnd) return;
     m_pMainWnd = nullptr;
-    QCoreApplication::exit(0);
+    // Only a running loop may be told to end: told before it runs, the
+    // toolkit would end every later loop at once, modal dialogs included.
+    if (looping) QCoreApplication::exit(0);
 }
 
 void CWinApp::SetNames(const std::string& name, const std::string& helpFile) {

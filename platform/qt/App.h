@@ -95,6 +95,7 @@ private:
     CString appName;
     CString helpPath;
     bool nameGiven = false;
+    bool looping = false;  // Run() is in the message loop
 };
 
 CWinApp* AfxGetApp();

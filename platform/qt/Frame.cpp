@@ -34,13 +34,17 @@ void SendCommand(std::uint64_t frameSerial, UINT id) {
     }
 }
 
-// The part of a toolbar string after its first line feed.
+// A command's string is "prompt\ntooltip"; the tooltip runs from the first
+// line feed to the next one, if any.
 QString TooltipFor(UINT id) {
     CString text;
     if (!text.LoadString(id)) return {};
     const std::string& bytes = text.Bytes();
-    const size_t lf = bytes.find('\n');
-    return lf == std::string::npos ? QString() : platform::FromCp932(bytes.substr(lf + 1));
+    const size_t first = bytes.find('\n');
+    if (first == std::string::npos) return {};
+    const size_t second = bytes.find('\n', first + 1);
+    const size_t length = second == std::string::npos ? std::string::npos : second - first - 1;
+    return platform::FromCp932(bytes.substr(first + 1, length));
 }
 
 // Toolbar images use light grey as their background, which shows the

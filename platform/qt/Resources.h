@@ -51,7 +51,7 @@ struct DialogTemplate {
     int fontPointSize;
     int fontWeight = 400;
     int fontCharset = 128;  // SHIFTJIS_CHARSET
-    std::vector<DialogItem> items;
+    std::vector<DialogItem> items = {};
 };
 
 // A menu entry: a command (id != 0), a separator, or a popup with children.
@@ -84,7 +84,7 @@ struct ToolBarTemplate {
     WORD version;
     WORD width;
     WORD height;
-    std::vector<WORD> items;
+    std::vector<WORD> items = {};
 };
 
 // Bitmaps and icons are image files (BMP, PNG, ICO: whatever QImage loads)

@@ -51,7 +51,6 @@ public:
 protected:
     explicit CFormView(UINT templateId);
     virtual void DoDataExchange(CDataExchange* dx);
-    QWidget* CreateViewWidget(QWidget* parentWidget) override;
     DECLARE_MESSAGE_MAP()
 
 private:

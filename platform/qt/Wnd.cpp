@@ -16,6 +16,10 @@ END_MESSAGE_MAP()
 
 CWnd::CWnd() = default;
 
+QWidget* CWnd::Widget() const {
+    return widget.data();
+}
+
 CWnd::~CWnd() {
     DestroyChildren();
     if (std::uint64_t s = serial.exchange(0)) platform::UnregisterWindow(s);

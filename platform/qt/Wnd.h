@@ -90,7 +90,7 @@ public:
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
 
     // The widget this window stands for (window thread only).
-    QWidget* Widget() const { return widget; }
+    QWidget* Widget() const;
     // The picture that device contexts of this window draw on (views), or null.
     std::shared_ptr<platform::Surface> Picture() const { return surface; }
     // Asks the window to show its picture again; any thread.

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+#include <QToolBar>
+
+#include "TestWindows.h"
+
+namespace {
+
+using namespace testwin;
+
+TEST_F(AppTest, MainFrameIsFixedAt320By320WithItsTitle) {
+    QWidget* w = frame->Widget();
+    EXPECT_TRUE(w->isVisible());
+    // The outer frame is 320 x 320; the window inside it cannot change size.
+    EXPECT_EQ(w->frameGeometry().size(), QSize(320, 320));
+    EXPECT_EQ(w->minimumSize(), w->size());
+    EXPECT_EQ(w->maximumSize(), w->size());
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(w->windowTitle(), "Test Frame");
+    EXPECT_FALSE(w->windowIcon().isNull());
+}
+
+TEST_F(AppTest, ViewStandsBelowMenuAndToolbarWithRoomForTheForm) {
+    auto* window = qobject_cast<QMainWindow*>(frame->Widget());
+    QWidget* viewWidget = view->Widget();
+    EXPECT_EQ(window->centralWidget(), viewWidget);
+    QToolBar* bar = window->findChild<QToolBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_GE(viewWidget->y(), bar->geometry().bottom() + 1);
+    EXPECT_GE(viewWidget->width(), 310);
+    EXPECT_GE(viewWidget->height(), 246);
+    RECT client;
+    view->GetClientRect(&client);
+    EXPECT_EQ(client.right, viewWidget->width());
+}
+
+TEST_F(AppTest, ExitCommandClosesTheMainWindowAndDeletesDocumentAndView) {
+    const int docs = CTestDoc::destroyed;
+    EXPECT_TRUE(frame->RunCommand(ID_APP_EXIT));
+    EXPECT_NE(AfxGetMainWnd(), nullptr);  // posted, not under the command
+    platform::ProcessEvents();
+    EXPECT_EQ(AfxGetMainWnd(), nullptr);
+    EXPECT_EQ(CTestView::current, nullptr);
+    EXPECT_EQ(CTestDoc::destroyed, docs + 1);
+}
+
+TEST_F(AppTest, CloseWaitsWhileAHandlerWaitsForAnotherThread) {
+    HWND hwnd = frame->GetSafeHwnd();
+    ASSERT_NE(hwnd, nullptr);
+    int rounds = 0;
+    platform::PumpMessagesUntil([&] {
+        if (rounds == 0) hwnd->PostMessage(WM_CLOSE, 0, 0);
+        return ++rounds > 20;
+    });
+    EXPECT_EQ(AfxGetMainWnd(), frame);  // the close was held back
+    platform::ProcessEvents();
+    EXPECT_EQ(AfxGetMainWnd(), nullptr);
+}
+
+TEST_F(AppTest, PostingToAWindowThatHasGoneFails) {
+    // A control object that outlives its window, as a dialog's members do.
+    CStatic probe;
+    probe.Attach(view->GetDlgItem(IDC_LABEL)->Widget(), view, 77);
+    HWND hwnd = probe.GetSafeHwnd();
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_TRUE(hwnd->PostMessage(WM_TEST_POST, 0, 1));
+    probe.Detach();
+    EXPECT_EQ(probe.GetSafeHwnd(), nullptr);
+    EXPECT_FALSE(hwnd->PostMessage(WM_TEST_POST, 0, 2));
+    platform::ProcessEvents();  // the message queued before is dropped quietly
+}
+
+TEST(Application, FailingFrameCreationEndsInitInstanceWithoutLeaks) {
+    RegisterResources();
+    CTestFrame::failToolbar = true;
+    const int docs = CTestDoc::destroyed;
+    const int destroys = CTestView::destroyCalls;
+    {
+        CTestApp app;
+        EXPECT_FALSE(platform::StartApplication());
+        EXPECT_EQ(AfxGetMainWnd(), nullptr);
+        platform::ProcessEvents();
+    }
+    CTestFrame::failToolbar = false;
+    EXPECT_EQ(CTestDoc::destroyed, docs + 1);
+    EXPECT_EQ(CTestView::destroyCalls, destroys + 1);  // the view was made and went again
+    EXPECT_EQ(CTestView::current, nullptr);
+}
+
+TEST(Application, MissingFormTemplateFailsTheFrame) {
+    platform::ResourceRegistry::Clear();
+    platform::ResourceRegistry::AddString(kMainResource, "Test Frame");
+    const int docs = CTestDoc::destroyed;
+    {
+        CTestApp app;
+        EXPECT_FALSE(platform::StartApplication());
+        EXPECT_EQ(AfxGetMainWnd(), nullptr);
+        platform::ProcessEvents();
+    }
+    EXPECT_EQ(CTestDoc::destroyed, docs + 1);
+    RegisterResources();
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+
+#include "TestWindows.h"
+#include "platform/qt/Cp932.h"
+
+namespace {
+
+constexpr UINT kValueDialog = 950;
+constexpr UINT kListDialog = 951;
+constexpr int IDC_VALUE = 1031;
+constexpr int IDC_LIST = 1018;
+
+using platform::ControlKind;
+using platform::DialogItem;
+
+void RegisterDialogs() {
+    const DWORD frameStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+    platform::DialogTemplate value{
+        platform::Utf8ToCp932("A49音周波数設定"), 0, 0, 90, 75, frameStyle,
+        platform::Utf8ToCp932("ＭＳ Ｐゴシック"), 9};
+    value.items = {
+        DialogItem{ControlKind::PushButton, IDOK, "OK", 8, 48, 32, 16,
+                   BS_DEFPUSHBUTTON | WS_TABSTOP},
+        DialogItem{ControlKind::PushButton, IDCANCEL, platform::Utf8ToCp932("キャンセル"), 48, 48,
+                   32, 16, WS_TABSTOP},
+        DialogItem{ControlKind::Static, -1, "[Hz]", 60, 18, 13, 8, SS_LEFT},
+        DialogItem{ControlKind::Edit, IDC_VALUE, "", 24, 12, 30, 14,
+                   WS_BORDER | ES_NUMBER | ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP, WS_EX_RIGHT},
+    };
+    platform::ResourceRegistry::AddDialog(kValueDialog, value);
+
+    platform::DialogTemplate list{
+        platform::Utf8ToCp932("音声入力デバイス"), 0, 0, 142, 59, frameStyle,
+        platform::Utf8ToCp932("ＭＳ Ｐゴシック"),  9};
+    list.items = {
+        DialogItem{ControlKind::PushButton, IDOK, "OK", 32, 32, 32, 16,
+                   BS_DEFPUSHBUTTON | WS_TABSTOP},
+        DialogItem{ControlKind::PushButton, IDCANCEL, platform::Utf8ToCp932("ｷｬﾝｾﾙ"), 72, 32, 32,
+                   16, WS_TABSTOP},
+        DialogItem{ControlKind::ComboBox, IDC_LIST, "", 8, 12, 125, 85,
+                   CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+    };
+    platform::ResourceRegistry::AddDialog(kListDialog, list);
+}
+
+// A value dialog as the program writes them: the edit box's text follows
+// into `valueText` at every change; OK reads a number from it.
+class CValueDlg : public CDialog {
+public:
+    explicit CValueDlg(int* value) : CDialog(kValueDialog), target(value) {
+        valueText.Format("%d", *value);
+    }
+    CString valueText;
+    int* target;
+    int changes = 0;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override {
+        CDialog::DoDataExchange(dx);
+        DDX_Text(dx, IDC_VALUE, valueText);
+    }
+    void OnOK() override {
+        std::sscanf(valueText, "%d", target);
+        CDialog::OnOK();
+    }
+    afx_msg void OnChange() {
+        ++changes;
+        UpdateData(TRUE);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CValueDlg, CDialog)
+ON_EN_CHANGE(IDC_VALUE, &CValueDlg::OnChange)
+END_MESSAGE_MAP()
+
+class CListDlg : public CDialog {
+public:
+    explicit CListDlg(int* device) : CDialog(kListDialog), selected(device) {}
+    CComboBox list;
+    int* selected;
+    int selectionAfterAdd = 0;
+    int outOfRange = 0;
+    DWORD_PTR missingData = 0;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override {
+        CDialog::DoDataExchange(dx);
+        DDX_Control(dx, IDC_LIST, list);
+    }
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        list.ResetContent();
+        list.AddString("WAVE MAPPER");
+        list.SetItemData(0, static_cast<DWORD_PTR>(-1));
+        selectionAfterAdd = list.GetCurSel();
+        for (int i = 0; i < 2; ++i) {
+            CString name;
+            name.Format("device %d", i);
+            list.SetItemData(list.AddString(name), static_cast<DWORD_PTR>(i));
+        }
+        outOfRange = list.SetCurSel(7);
+        missingData = list.GetItemData(9);
+        for (int i = 0; i < list.GetCount(); ++i) {
+            if (static_cast<int>(list.GetItemData(i)) == *selected) {
+                list.SetCurSel(i);
+                break;
+            }
+        }
+        return TRUE;
+    }
+    void OnOK() override {
+        const int sel = list.GetCurSel();
+        if (sel != CB_ERR) *selected = static_cast<int>(list.GetItemData(sel));
+        CDialog::OnOK();
+    }
+};
+
+// Runs `steps` inside the modal dialog once it is up.
+void WhenShown(std::function<void(QWidget*)> steps) {
+    QTimer::singleShot(0, [steps = std::move(steps)] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        steps(dialog);
+    });
+}
+
+QLineEdit* ValueEdit(QWidget* dialog) {
+    return dialog->findChild<QLineEdit*>();
+}
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterDialogs(); }
+};
+
+TEST_F(DialogTest, OpensWithTheValueLaidOutAndFocusOnTheFirstTabStop) {
+    int value = 440;
+    CValueDlg dlg(&value);
+    QString shown;
+    QSize size;
+    QString focusText;
+    Qt::Alignment alignment;
+    WhenShown([&](QWidget* dialog) {
+        shown = ValueEdit(dialog)->text();
+        alignment = ValueEdit(dialog)->alignment();
+        size = dialog->size();
+        auto* focus = qobject_cast<QPushButton*>(dialog->focusWidget());
+        focusText = focus ? focus->text() : QString();
+        EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("A49音周波数設定"));
+        EXPECT_EQ(ValueEdit(dialog)->geometry(), QRect(42, 18, 53, 21));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(shown, "440");
+    EXPECT_EQ(size, QSize(158, 113));
+    EXPECT_EQ(focusText, "OK");
+    EXPECT_TRUE(alignment & Qt::AlignRight);
+    EXPECT_EQ(value, 440);
+}
+
+TEST_F(DialogTest, TypingTakesDigitsOnlyAndEnterConfirms) {
+    int value = 440;
+    CValueDlg dlg(&value);
+    WhenShown([](QWidget* dialog) {
+        QLineEdit* edit = ValueEdit(dialog);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, "4x3-2 ");
+        EXPECT_EQ(edit->text(), "432");
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        EXPECT_EQ(edit->text(), "43");
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_STREQ(dlg.valueText, "43");
+    EXPECT_EQ(value, 43);
+    EXPECT_GT(dlg.changes, 0);
+}
+
+TEST_F(DialogTest, PastedTextIsNotFiltered) {
+    int value = 440;
+    CValueDlg dlg(&value);
+    WhenShown([](QWidget* dialog) {
+        QLineEdit* edit = ValueEdit(dialog);
+        QApplication::clipboard()->setText("441abc");
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), "441abc");
+        QTest::keyClick(dialog, Qt::Key_Enter);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_STREQ(dlg.valueText, "441abc");
+    EXPECT_EQ(value, 441);
+}
+
+TEST_F(DialogTest, CloseBoxAndCancelButtonCancel) {
+    int value = 12;
+    CValueDlg first(&value);
+    WhenShown([](QWidget* dialog) { dialog->close(); });
+    EXPECT_EQ(first.DoModal(), IDCANCEL);
+    CValueDlg second(&value);
+    WhenShown([](QWidget* dialog) {
+        for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+            if (b->text() == QString::fromUtf8("キャンセル")) b->click();
+        }
+    });
+    EXPECT_EQ(second.DoModal(), IDCANCEL);
+    EXPECT_EQ(value, 12);
+}
+
+TEST_F(DialogTest, ComboBoxListsItemsWithDataAndSelection) {
+    int device = 1;
+    CListDlg dlg(&device);
+    int shownSelection = -2;
+    QStringList items;
+    WhenShown([&](QWidget* dialog) {
+        auto* combo = dialog->findChild<QComboBox*>();
+        ASSERT_NE(combo, nullptr);
+        shownSelection = combo->currentIndex();
+        for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+        combo->setCurrentIndex(1);
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.selectionAfterAdd, CB_ERR);  // adding selects nothing
+    EXPECT_EQ(dlg.outOfRange, CB_ERR);
+    EXPECT_EQ(dlg.missingData, static_cast<DWORD_PTR>(CB_ERR));
+    EXPECT_EQ(shownSelection, 2);  // device 1 is the third item
+    EXPECT_EQ(items, QStringList({"WAVE MAPPER", "device 0", "device 1"}));
+    EXPECT_EQ(device, 0);  // the second item is device 0
+}
+
+TEST_F(DialogTest, NoSelectionLeavesTheNumberAndTheDialogCanRunAgain) {
+    int device = 7;  // not in the list
+    CListDlg dlg(&device);
+    WhenShown([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(device, 7);
+    device = -1;
+    WhenShown([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(device, -1);
+}
+
+TEST_F(DialogTest, MissingTemplateGivesMinusOne) {
+    int value = 0;
+    CValueDlg dlg(&value);
+    platform::ResourceRegistry::Clear();
+    EXPECT_EQ(dlg.DoModal(), -1);
+}
+
+}  // namespace
