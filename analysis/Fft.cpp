@@ -83,16 +83,15 @@ inline void StageBlock(std::int32_t k, const double* __restrict c, const double*
     }
 }
 
-// Stages k and 2k over the whole array. K > 0 fixes k at compile time, for
+// Stages k and 2k over `length` elements. K > 0 fixes k at compile time, for
 // the small stages where a loop per block would be all overhead.
 template <std::int32_t K, bool Inverse, bool Scaled>
-CORVANE_VECTOR_CLONES void RunStagePair(std::int32_t size, std::int32_t k, const double* twiddles,
-                                        double* x, double* y) {
+CORVANE_VECTOR_CLONES void RunStagePair(std::int32_t length, std::int32_t k, double n,
+                                        const double* twiddles, double* x, double* y) {
     if (K > 0) k = K;
     const double* c1 = twiddles + StageOffset(k);
     const double* c2 = twiddles + StageOffset(2 * k);
-    const auto n = static_cast<double>(size);
-    for (std::int32_t b = 0; b < size; b += 4 * k) {
+    for (std::int32_t b = 0; b < length; b += 4 * k) {
         StagePairBlock<Inverse, Scaled>(K > 0 ? K : k, c1, c1 + k, c2, c2 + 2 * k, n, x + b,
                                         x + b + k, x + b + 2 * k, x + b + 3 * k, y + b, y + b + k,
                                         y + b + 2 * k, y + b + 3 * k);
@@ -100,44 +99,53 @@ CORVANE_VECTOR_CLONES void RunStagePair(std::int32_t size, std::int32_t k, const
 }
 
 template <bool Inverse, bool Scaled>
-CORVANE_VECTOR_CLONES void RunStage(std::int32_t size, std::int32_t k, const double* twiddles,
-                                    double* x, double* y) {
+CORVANE_VECTOR_CLONES void RunStage(std::int32_t length, std::int32_t k, double n,
+                                    const double* twiddles, double* x, double* y) {
     const double* c = twiddles + StageOffset(k);
-    const auto n = static_cast<double>(size);
-    for (std::int32_t b = 0; b < size; b += 2 * k) {
+    for (std::int32_t b = 0; b < length; b += 2 * k) {
         StageBlock<Inverse, Scaled>(k, c, c + k, n, x + b, x + b + k, y + b, y + b + k);
     }
 }
 
 template <bool Inverse, bool Scaled>
-void RunPair(std::int32_t size, std::int32_t k, const double* twiddles, double* x, double* y) {
+void RunPair(std::int32_t length, std::int32_t k, double n, const double* twiddles, double* x,
+             double* y) {
     if (k == 1) {
-        RunStagePair<1, Inverse, Scaled>(size, k, twiddles, x, y);
+        RunStagePair<1, Inverse, Scaled>(length, k, n, twiddles, x, y);
     } else if (k == 4) {
-        RunStagePair<4, Inverse, Scaled>(size, k, twiddles, x, y);
+        RunStagePair<4, Inverse, Scaled>(length, k, n, twiddles, x, y);
     } else {
-        RunStagePair<0, Inverse, Scaled>(size, k, twiddles, x, y);
+        RunStagePair<0, Inverse, Scaled>(length, k, n, twiddles, x, y);
     }
 }
 
-// Stages k = 1, 2, 4, ... in order, two at a time where two remain; the
-// forward transform's scaling happens in the last pass.
+// Stages k, 2k, ... while below kEnd, over `length` elements, two at a time
+// where two remain; with scaleLast the last pass divides by n.
+template <bool Inverse>
+void RunStageRange(std::int32_t length, std::int32_t k, std::int32_t kEnd, bool scaleLast, double n,
+                   const double* twiddles, double* x, double* y) {
+    while (k < kEnd) {
+        const bool pair = 2 * k < kEnd;
+        const std::int32_t next = pair ? 4 * k : 2 * k;
+        const bool scaled = scaleLast && next >= kEnd;
+        if (pair && scaled) {
+            RunPair<Inverse, true>(length, k, n, twiddles, x, y);
+        } else if (pair) {
+            RunPair<Inverse, false>(length, k, n, twiddles, x, y);
+        } else if (scaled) {
+            RunStage<Inverse, true>(length, k, n, twiddles, x, y);
+        } else {
+            RunStage<Inverse, false>(length, k, n, twiddles, x, y);
+        }
+        k = next;
+    }
+}
+
+// All stages in order; the forward transform's scaling by 1 / size happens
+// in the last pass.
 template <bool Inverse>
 void RunStages(std::int32_t size, const double* twiddles, double* x, double* y) {
-    constexpr bool kScaled = !Inverse;
-    std::int32_t k = 1;
-    while (k < size) {
-        if (4 * k < size) {
-            RunPair<Inverse, false>(size, k, twiddles, x, y);
-            k *= 4;
-        } else if (2 * k < size) {
-            RunPair<Inverse, kScaled>(size, k, twiddles, x, y);
-            k *= 4;
-        } else {
-            RunStage<Inverse, kScaled>(size, k, twiddles, x, y);
-            k *= 2;
-        }
-    }
+    RunStageRange<Inverse>(size, 1, size, !Inverse, static_cast<double>(size), twiddles, x, y);
 }
 
 CORVANE_VECTOR_CLONES void Magnitudes(std::int32_t n, const double* __restrict re,
