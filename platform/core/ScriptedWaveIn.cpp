@@ -106,7 +106,7 @@ public:
         if (!device) return MMSYSERR_BADDEVICEID;
         return device->takesFormat ? MMSYSERR_NOERROR : WAVERR_BADFORMAT;
     }
-    MMRESULT Open(UINT deviceId, const WAVEFORMATEX& format, HWND window, HWAVEIN handle,
+    MMRESULT Open(UINT deviceId, const WAVEFORMATEX& format, HWND receiver, HWAVEIN streamHandle,
                   std::unique_ptr<WaveInStream>& stream) override {
         std::lock_guard lock(script->guard);
         if (MMRESULT result = script->Enter(Call::Open)) return result;
@@ -119,8 +119,8 @@ public:
         script->openedDevice = deviceId;
         script->frameBytes = format.nBlockAlign;
         script->samplesPerSec = format.nSamplesPerSec;
-        script->window = window;
-        script->handle = handle;
+        script->window = receiver;
+        script->handle = streamHandle;
         script->position = 0;
         script->queue.clear();
         stream = std::make_unique<Stream>(script);

@@ -64,9 +64,26 @@ TEST(RealCapture, APluckedA2ComesBackInOrderAtTheRightRateAndIsRecognised) {
     transfer.SetFormat(&format);
     transfer.startLag = format.MillisecondsToSamples(200);
 
+    // Every device call runs on the window's thread, as in the tuner: the
+    // start and the stop arrive there as messages of their own.
+    constexpr UINT kStart = 0x8001;
+    constexpr UINT kStop = 0x8002;
+    int started = 0;
+    int closed = 0;
     std::mutex orderGuard;
     std::vector<int> order;
     CTestWindow window([&](const PostedMessage& m) {
+        if (m.message == kStart) {
+            started = device.Query() && device.Open(reinterpret_cast<HWND>(m.lParam)) &&
+                      device.QueueBuffers();
+            if (started) device.Start();
+            return;
+        }
+        if (m.message == kStop) {
+            device.Reset();
+            closed = device.Close();
+            return;
+        }
         if (m.message != MM_WIM_DATA) return;
         auto* header = reinterpret_cast<WAVEHDR*>(m.lParam);
         const auto index =
@@ -78,10 +95,9 @@ TEST(RealCapture, APluckedA2ComesBackInOrderAtTheRightRateAndIsRecognised) {
         device.Requeue(header);
     });
 
-    ASSERT_EQ(device.Query(), 1);
-    ASSERT_EQ(device.Open(&window), 1);
-    ASSERT_EQ(device.QueueBuffers(), 1);
-    device.Start();
+    window.PostMessage(kStart, 0, reinterpret_cast<LPARAM>(static_cast<HWND>(&window)));
+    ASSERT_TRUE(window.WaitHandled(1, 10s));
+    ASSERT_EQ(started, 1);
     transfer.ResetLastPosition();
 
     // The sound server takes a moment before the first audio arrives.
@@ -105,10 +121,12 @@ TEST(RealCapture, APluckedA2ComesBackInOrderAtTheRightRateAndIsRecognised) {
         Sleep(100);
     }
     player.join();
-    device.Reset();
-    EXPECT_EQ(device.Close(), 1);
-    // After the reset the four headers' messages may still be on their way.
-    window.WaitHandled(order.size() + 4, 2s);
+    const std::size_t handledBeforeStop = window.Handled();
+    window.PostMessage(kStop, 0, 0);
+    // The stop, and after it the reset's four returned headers, which find
+    // the headers unprepared and do nothing.
+    EXPECT_TRUE(window.WaitHandled(handledBeforeStop + 5, 10s));
+    EXPECT_EQ(closed, 1);
     platform::SetWaveInDriver(nullptr);
 
     EXPECT_TRUE(messages.Ids().empty());
