@@ -8,8 +8,9 @@
 // vector lanes perform the same IEEE operations on the same operands as the
 // scalar code (no contraction into fused multiply-adds), so every result is
 // the same double on every machine. On x86-64 an AVX2 clone is chosen at run
-// time where the processor has it.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// time where the processor has it (not under ThreadSanitizer, whose
+// instrumentation of the run-time selector would run before it is set up).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #define CORVANE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define CORVANE_VECTOR_CLONES

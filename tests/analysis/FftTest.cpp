@@ -131,7 +131,7 @@ TEST(Fft, TablesAreBuiltOncePerLength) {
 }
 
 TEST(Fft, FailedTableAllocationLeavesDataUntouchedAndIsRetried) {
-    for (const int failures : {1, 2, 3}) {
+    for (const int failures : {1, 2, 3, 4}) {
         CFft fft;
         std::vector<double> re(256, 1.5), im(256, -2.0);
         FailNextTableAllocations(failures);

@@ -56,11 +56,12 @@ TEST(SettingsGuard, EveryPassSeesOneConsistentSettingsSet) {
 
     std::atomic<bool> done{false};
     std::thread setter([&] {
-        for (int round = 0; round < 4000; ++round) {
-            const Setting& s = settings[static_cast<std::size_t>(round) % settings.size()];
-            a->SetRange(s.range);
-            a->SetNoiseLevel(s.noiseLevel);
-            a->SetNotation(s.notation);
+        // Runs of the same setter: a setter that skipped the guard would
+        // then write with no ordering at all against the passes.
+        for (int round = 0; round < 400; ++round) {
+            for (const Setting& s : settings) a->SetRange(s.range);
+            for (const Setting& s : settings) a->SetNoiseLevel(s.noiseLevel);
+            for (const Setting& s : settings) a->SetNotation(s.notation);
         }
         done = true;
     });
