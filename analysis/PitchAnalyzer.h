@@ -133,6 +133,9 @@ public:
     RECT bassStringRects[kBassStringCount];
 
 private:
+    // The windowed block at readPos, in order, into out (fftSize doubles).
+    void LoadWindowedInto(double* out) const;
+
     // Band edges for a band width in Hz at the current binWidth.
     void EdgesForWidth(double width, std::int32_t (&edges)[kBandEdgeCount]) const;
 
