@@ -59,6 +59,19 @@ TEST(SpectrumFrame, BlockWrapsAroundTheEndOfTheRing) {
     EXPECT_EQ(LowerHalf(*a), reference::ByteSpectrum(block.data(), 32768));
 }
 
+TEST(SpectrumFrame, LoadWindowedBlockReadsAcrossTheRingEnd) {
+    auto a = std::make_unique<CPitchAnalyzer>();
+    a->readPos = a->writePos = 352000;  // 400 samples before the end
+    const testaudio::Samples block = testaudio::WhiteNoise(32768, 32767.0, 12);
+    Write(*a, ToBytes(block));
+    a->LoadWindowedBlock();
+    EXPECT_EQ(a->readPos, 352000u);  // reading does not consume
+    for (int i = 0; i < 32768; ++i) {
+        ASSERT_EQ(a->fftReal[i], block[i] * a->window[i]) << i;
+        ASSERT_EQ(a->fftImag[i], 0.0) << i;
+    }
+}
+
 TEST(SpectrumFrame, SilenceGivesZeros) {
     auto a = std::make_unique<CPitchAnalyzer>();
     std::fill(a->byteSpectrum, a->byteSpectrum + a->halfFftSize, BYTE{50});
