@@ -135,6 +135,7 @@ BOOL CDC::Rectangle(int left, int top, int right, int bottom) {
     const QColor outline = ToQColor(penColor);
     const bool hasPen = penStyle != PS_NULL;
     const int w = std::max(1, penWidth);
+    drawn += QRect(left, top, right - left, bottom - top);
     surface->Paint(clipRegion, [&](QPainter& p) {
         if (!hasPen) {
             // Without an outline the fill stops one pixel short of the right
@@ -169,6 +170,7 @@ void CDC::FillSolidRect(const RECT* rect, COLORREF color) {
     QRect r(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1));
     if (!r.isValid()) return;
     const QColor c = ToQColor(color);
+    drawn += r;
     surface->Paint(clipRegion, [&](QPainter& p) { p.fillRect(r, c); });
 }
 

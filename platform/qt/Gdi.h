@@ -105,6 +105,8 @@ public:
 
     // The window whose client area this context draws on.
     CWnd* GetWindow() const { return window; }
+    // The part of the client area this context has drawn on so far.
+    const QRegion& Drawn() const { return drawn; }
 
     // Used by the window layer: a context on `owner`'s picture, limited to
     // `clip` when it is not empty.
@@ -114,6 +116,7 @@ private:
     CWnd* window = nullptr;
     std::shared_ptr<platform::Surface> surface;
     QRegion clipRegion;
+    QRegion drawn;
     CPen* pen;
     CBrush* brush;
     CFont* font = nullptr;

@@ -224,13 +224,18 @@ void CWnd::InvalidateRect(const RECT* rect, BOOL erase) {
     ShowPicture();
 }
 
-void CWnd::ShowPicture() {
+void CWnd::ShowPicture(const QRegion& part) {
     const std::uint64_t s = serial.load();
     if (s == 0) return;
-    auto update = [s] {
+    auto update = [s, part] {
         CWnd* self = platform::FindWindow(s);
         QWidget* w = self ? self->widget.data() : nullptr;
-        if (w) w->update();
+        if (!w) return;
+        if (part.isEmpty()) {
+            w->update();
+        } else {
+            w->update(part);
+        }
     };
     if (platform::OnWindowThread()) {
         update();
@@ -271,8 +276,11 @@ CDC* CWnd::GetDC() {
 
 int CWnd::ReleaseDC(CDC* dc) {
     if (!dc || dc->GetWindow() != this) return 0;
+    // Only what the context drew is shown again: a context that drew nothing
+    // (the worker's poll without a new result) costs no repaint at all.
+    const QRegion drawn = dc->Drawn();
     delete dc;
-    ShowPicture();
+    if (!drawn.isEmpty()) ShowPicture(drawn);
     return 1;
 }
 

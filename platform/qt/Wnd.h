@@ -93,8 +93,9 @@ public:
     QWidget* Widget() const;
     // The picture that device contexts of this window draw on (views), or null.
     std::shared_ptr<platform::Surface> Picture() const { return surface; }
-    // Asks the window to show its picture again; any thread.
-    void ShowPicture();
+    // Asks the window to show its picture again (only `part` of it, when
+    // given); any thread.
+    void ShowPicture(const QRegion& part = QRegion());
     DWORD GetStyle() const { return windowStyle; }
     DWORD GetExStyle() const { return windowExStyle; }
     std::uint64_t Serial() const { return serial.load(); }

@@ -72,6 +72,13 @@ bool MeterShowsOnly(int segment) {
     return true;
 }
 
+// The button's short name comes first in a pass and the detailed name last,
+// so both together mean that a whole pass has shown E2.
+bool ShowsE2() {
+    return ControlText(IDC_START_STOP) == QStringLiteral("Ｅ") &&
+           ControlText(IDC_NOTE_DETAIL) == "E";
+}
+
 class LiveAudio : public ::testing::Test {
 protected:
     void SetUp() override { View(); }
@@ -89,7 +96,7 @@ TEST_F(LiveAudio, APlayedE2ShowsInTuneAndATwentyHundredthsSharpE2LightsPlusTwent
     ASSERT_EQ(View().running, 1) << "the start failed";
     player.Play("e2", {"3", "pluck", "E2", "repeat", "9"});
 
-    ASSERT_TRUE(WaitUntil([] { return ControlText(IDC_NOTE_DETAIL) == "E"; }, 20s))
+    ASSERT_TRUE(WaitUntil([] { return ShowsE2(); }, 20s))
         << "detected " << ControlText(IDC_DETECTED_HZ).toStdString();
     EXPECT_NEAR(ControlText(IDC_DETECTED_HZ).toDouble(), 82.407, kBinHz);
     EXPECT_EQ(ControlText(IDC_REFERENCE_HZ), "82.407000 ");
@@ -139,7 +146,7 @@ TEST_F(LiveAudio, RapidClicksWhileATonePlaysEndIdleWithTheDeviceClosed) {
 TEST_F(LiveAudio, ClosingTheWindowWhileItDetectsEndsCleanly) {
     ClickStartStop();
     player.Play("e2", {"3", "pluck", "E2", "repeat", "9"});
-    ASSERT_TRUE(WaitUntil([] { return ControlText(IDC_NOTE_DETAIL) == "E"; }, 20s));
+    ASSERT_TRUE(WaitUntil([] { return ShowsE2(); }, 20s));
 
     platform::CloseMainWindow();
     Settle();

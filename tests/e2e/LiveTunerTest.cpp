@@ -104,6 +104,13 @@ void DarkenMeter() {
     ASSERT_EQ(MeterColour(ViewPixels(), kInTuneSegment), kBlack);
 }
 
+// The button's short name comes first in a pass and the detailed name last,
+// so both together mean that a whole pass has shown E2.
+bool ShowsE2() {
+    return ControlText(IDC_START_STOP) == QStringLiteral("Ｅ") &&
+           ControlText(IDC_NOTE_DETAIL) == "E";
+}
+
 class LiveTuner : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -175,7 +182,7 @@ TEST_F(LiveTuner, ARunShowsTheNoteInTheLargeFontAndAStopGivesTheButtonBack) {
     EXPECT_FALSE(CommandEnabled(ID_A49_FREQUENCY));
     EXPECT_TRUE(CommandEnabled(ID_NOISE_CANCEL_LEVEL));
 
-    ASSERT_TRUE(tone.Until([] { return ControlText(IDC_NOTE_DETAIL) == "E"; }))
+    ASSERT_TRUE(tone.Until([] { return ShowsE2(); }))
         << "detected " << ControlText(IDC_DETECTED_HZ).toStdString();
     EXPECT_EQ(ControlText(IDC_DETECTED_HZ), "82.095337 ");
     EXPECT_EQ(ControlText(IDC_REFERENCE_HZ), "82.407000 ");
@@ -232,7 +239,7 @@ TEST_F(LiveTuner, NothingMovesBeforeTheDeviceIsTwoHundredMillisecondsAhead) {
 TEST_F(LiveTuner, ANotationChosenWhileRunningShowsAtTheNextPass) {
     ClickStartStop();
     ToneFeeder tone(82.1);
-    ASSERT_TRUE(tone.Until([] { return ControlText(IDC_START_STOP) == QStringLiteral("Ｅ"); }));
+    ASSERT_TRUE(tone.Until([] { return ShowsE2(); }));
 
     RunCommand(ID_NOTATION_ITALIAN);
     const QString shortName = Cp932(View().analyzer.shortNoteNames[Italian][kPitchClassE]);
@@ -241,7 +248,9 @@ TEST_F(LiveTuner, ANotationChosenWhileRunningShowsAtTheNextPass) {
     // Nothing is redrawn by the command itself.
     EXPECT_EQ(ControlText(IDC_START_STOP), QStringLiteral("Ｅ"));
 
-    EXPECT_TRUE(tone.Until([&] { return ControlText(IDC_START_STOP) == shortName; }));
+    EXPECT_TRUE(tone.Until([&] {
+        return ControlText(IDC_START_STOP) == shortName && ControlText(IDC_NOTE_DETAIL) == longName;
+    }));
     EXPECT_EQ(ControlText(IDC_NOTE_DETAIL), longName);
     EXPECT_EQ(ControlText(IDC_REFERENCE_HZ), "82.407000 ");
     RunCommand(ID_NOTATION_ENGLISH);
@@ -250,7 +259,7 @@ TEST_F(LiveTuner, ANotationChosenWhileRunningShowsAtTheNextPass) {
 TEST_F(LiveTuner, ResultsKeepComingWhileTheNoiseLevelDialogIsOpen) {
     ClickStartStop();
     ToneFeeder tone(82.1);
-    ASSERT_TRUE(tone.Until([] { return ControlText(IDC_NOTE_DETAIL) == "E"; }));
+    ASSERT_TRUE(tone.Until([] { return ShowsE2(); }));
 
     bool seenInsideDialog = false;
     bool dialogWasOpen = false;
@@ -378,7 +387,7 @@ TEST_F(LiveTuner, EachPassPublishesItsFrameAlone) {
 TEST_F(LiveTuner, ClosingTheWindowWhileRunningEndsTheWorkerAndClosesTheDevice) {
     ClickStartStop();
     ToneFeeder tone(82.1);
-    ASSERT_TRUE(tone.Until([] { return ControlText(IDC_NOTE_DETAIL) == "E"; }));
+    ASSERT_TRUE(tone.Until([] { return ShowsE2(); }));
     ASSERT_TRUE(Script().IsOpen());
 
     platform::CloseMainWindow();
