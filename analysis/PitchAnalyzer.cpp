@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "analysis/ByteScale.h"
+
 namespace {
 
 // Band width in Hz of each analysis range; any value but Low and Middle
@@ -51,6 +53,9 @@ CPitchAnalyzer::CPitchAnalyzer()
     SetFftSize(32768);
     SetSampleRate(44100);
     AllocateRing();
+    // The byte mapping's tables are found once per process; doing it here
+    // keeps that work off the first frame.
+    LogByteThresholds();
 }
 
 CPitchAnalyzer::~CPitchAnalyzer() {
