@@ -1,5 +1,6 @@
 #include "ui/BelmiraApp.h"
 
+#include "res/VersionInfo.h"
 #include "res/resource.h"
 #include "ui/AboutDlg.h"
 #include "ui/BelmiraDoc.h"
@@ -10,9 +11,10 @@ BEGIN_MESSAGE_MAP(CBelmiraApp, CWinApp)
 ON_COMMAND(ID_APP_ABOUT, &CBelmiraApp::OnAppAbout)
 END_MESSAGE_MAP()
 
-// No name of its own: the executable's name is the application's name and so
-// the caption of every message box.
-CBelmiraApp::CBelmiraApp() = default;
+// The application's name is the caption of every message box. It is the
+// executable's base name as the version resource gives it ("Corvane.EXE"),
+// not the installed file's lower-case name `corvane`.
+CBelmiraApp::CBelmiraApp() : CWinApp(ProgramVersionInfo().internalName) {}
 
 CBelmiraApp::~CBelmiraApp() = default;
 

@@ -1,0 +1,135 @@
+#include "tests/ui/UiHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <memory>
+
+#include "platform/qt/Application.h"
+
+namespace uitest {
+
+namespace {
+
+std::shared_ptr<platform::CWaveInScript>& ScriptHolder() {
+    static std::shared_ptr<platform::CWaveInScript> script = platform::CWaveInScript::Install();
+    return script;
+}
+
+}  // namespace
+
+platform::CWaveInScript& Script() {
+    return *ScriptHolder();
+}
+
+CMainFrame& Frame() {
+    static CMainFrame* frame = [] {
+        Script();
+        if (!platform::StartApplication()) return static_cast<CMainFrame*>(nullptr);
+        Settle();
+        return dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    }();
+    if (frame == nullptr) {
+        ADD_FAILURE() << "the application did not start";
+        std::abort();
+    }
+    return *frame;
+}
+
+CBelmiraView& View() {
+    auto* view = dynamic_cast<CBelmiraView*>(Frame().GetActiveView());
+    if (view == nullptr) {
+        ADD_FAILURE() << "the frame has no tuner view";
+        std::abort();
+    }
+    return *view;
+}
+
+void Settle() {
+    for (int i = 0; i < 3; ++i) platform::ProcessEvents();
+}
+
+QImage Grab(CWnd& wnd) {
+    Settle();
+    return wnd.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void WithModalDialog(const std::function<void()>& open, const std::function<void(QWidget&)>& act) {
+    bool acted = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (acted || dialog == nullptr || !dialog->isVisible()) return;
+        acted = true;
+        act(*dialog);
+        QTimer::singleShot(2000, [guard = QPointer<QWidget>(dialog)] {
+            QWidget* stillOpen = guard.data();
+            if (stillOpen != nullptr && stillOpen->isVisible()) {
+                ADD_FAILURE() << "the dialog was left open";
+                QMetaObject::invokeMethod(stillOpen, "reject");
+            }
+        });
+    });
+    poll.start();
+    open();
+    poll.stop();
+    EXPECT_TRUE(acted) << "no modal dialog was shown";
+    Settle();
+}
+
+void ClickButton(QWidget& dialog, const QString& text) {
+    for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>()) {
+        if (b->text() == text) {
+            b->click();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no button " << text.toStdString();
+}
+
+QLineEdit& Edit(QWidget& dialog) {
+    const auto edits = dialog.findChildren<QLineEdit*>();
+    if (edits.size() != 1) {
+        ADD_FAILURE() << "expected one edit box, found " << edits.size();
+        std::abort();
+    }
+    return *edits.front();
+}
+
+QComboBox& Combo(QWidget& dialog) {
+    const auto boxes = dialog.findChildren<QComboBox*>();
+    if (boxes.size() != 1) {
+        ADD_FAILURE() << "expected one combo box, found " << boxes.size();
+        std::abort();
+    }
+    return *boxes.front();
+}
+
+void Type(QLineEdit& edit, const QString& keys) {
+    edit.setFocus();
+    edit.selectAll();
+    QTest::keyClicks(&edit, keys);
+}
+
+void Paste(QLineEdit& edit, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    edit.setFocus();
+    edit.selectAll();
+    edit.paste();
+}
+
+void Erase(QLineEdit& edit) {
+    edit.setFocus();
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+}
+
+}  // namespace uitest

@@ -1,0 +1,23 @@
+// One toolkit application for the whole test program, with the program's
+// resources and its application object, as the program itself has them.
+#include <gtest/gtest.h>
+
+#include <QtGlobal>
+
+#include "platform/qt/Application.h"
+#include "platform/qt/Resources.h"
+#include "ui/BelmiraApp.h"
+
+CBelmiraApp theApp;
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    // Without a display of its own, the test runs on the offscreen platform
+    // (also when ctest lists the tests).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::ApplicationScope scope(argc, argv);
+    RegisterProgramResources();
+    const int result = RUN_ALL_TESTS();
+    if (AfxGetMainWnd() != nullptr) platform::CloseMainWindow();
+    return result;
+}
