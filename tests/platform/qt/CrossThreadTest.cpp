@@ -85,25 +85,34 @@ TEST_F(AppTest, TextCallsOnTheWindowThreadTakeEffectAtOnce) {
 }
 
 TEST_F(AppTest, TwoDeviceContextsDrawAtOnceWhileTheViewRepaints) {
-    std::atomic<int> running{2};
+    std::atomic<bool> stop{false};
+    std::atomic<int> rounds{0};
     auto draw = [&](int left, COLORREF color) {
-        CDC* dc = view->GetDC();
         CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
         CBrush brush(color);
-        CPen* oldPen = dc->SelectObject(&pen);
-        CBrush* oldBrush = dc->SelectObject(&brush);
-        for (int i = 0; i < 300; ++i) dc->Rectangle(left, 100, left + 40, 140);
-        dc->SelectObject(oldBrush);
-        dc->SelectObject(oldPen);
-        view->ReleaseDC(dc);
-        --running;
+        bool last = false;
+        while (!last) {
+            last = stop.load();  // one more round after the stop, to end on a drawing
+            CDC* dc = view->GetDC();
+            CPen* oldPen = dc->SelectObject(&pen);
+            CBrush* oldBrush = dc->SelectObject(&brush);
+            for (int i = 0; i < 20; ++i) dc->Rectangle(left, 100, left + 40, 140);
+            dc->SelectObject(oldBrush);
+            dc->SelectObject(oldPen);
+            view->ReleaseDC(dc);
+            ++rounds;
+        }
     };
     std::thread a(draw, 50, RGB(255, 0, 0));
     std::thread b(draw, 120, RGB(0, 0, 255));
+    // Meanwhile the window thread paints the view again and again with OnDraw.
+    const int draws = view->drawCount.load();
     platform::PumpMessagesUntil([&] {
         view->InvalidateRect(nullptr, TRUE);
-        return running.load() == 0;
+        return rounds.load() >= 100 && view->drawCount.load() >= draws + 10;
     });
+    platform::ProcessEvents();  // the last repaint is done before the last drawings
+    stop = true;
     a.join();
     b.join();
     CDC* dc = view->GetDC();
