@@ -9,7 +9,8 @@ function(corvane_bytes_of file out_var)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
 endfunction()
 corvane_bytes_of(${CMAKE_CURRENT_SOURCE_DIR}/images/Toolbar.bmp TOOLBAR_BYTES)
-corvane_bytes_of(${CMAKE_CURRENT_SOURCE_DIR}/images/Corvane.ico ICON_BYTES)
+corvane_bytes_of(${CMAKE_CURRENT_SOURCE_DIR}/images/corvane-32.png ICON32_BYTES)
+corvane_bytes_of(${CMAKE_CURRENT_SOURCE_DIR}/images/corvane-16.png ICON16_BYTES)
 configure_file(Images.cpp.in ${CMAKE_CURRENT_BINARY_DIR}/Images.cpp @ONLY)
 
 # An object library: the window layer calls RegisterProgramResources() from

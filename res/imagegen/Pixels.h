@@ -1,5 +1,5 @@
 // Palette-indexed pixel art of the toolbar and the application icon, and the
-// file writers that turn it into the committed BMP, ICO and PNG files.
+// file writers that turn it into the committed BMP and PNG files.
 #pragma once
 
 #include <array>
@@ -56,7 +56,6 @@ IndexedImage Scaled(const IndexedImage& image, int factor);
 
 // File images, byte for byte.
 std::vector<std::uint8_t> Bmp4(const IndexedImage& image);
-std::vector<std::uint8_t> Ico4(const std::vector<IndexedImage>& images);
 std::vector<std::uint8_t> Png(const IndexedImage& image);
 
 }  // namespace imagegen

@@ -1,4 +1,4 @@
-// Minimal writers for the three file formats the program and its desktop
+// Minimal writers for the two file formats the program and its desktop
 // entry need. Everything is written field by field in little or big endian as
 // the format requires, so the output is the same on every machine.
 #include <algorithm>
@@ -27,15 +27,15 @@ std::uint32_t RowBytes(int width, int bitsPerPixel) {
 }
 
 // BITMAPINFOHEADER, the 16-entry palette and the 4-bit rows, bottom row first.
-void Dib4(Bytes& b, const IndexedImage& img, int headerHeight, std::uint32_t extraBytes) {
+void Dib4(Bytes& b, const IndexedImage& img) {
     const std::uint32_t stride = RowBytes(img.width, 4);
     Le32(b, 40);
     Le32(b, static_cast<std::uint32_t>(img.width));
-    Le32(b, static_cast<std::uint32_t>(headerHeight));
+    Le32(b, static_cast<std::uint32_t>(img.height));
     Le16(b, 1);  // planes
     Le16(b, 4);  // bits per pixel
     Le32(b, 0);  // no compression
-    Le32(b, stride * static_cast<std::uint32_t>(img.height) + extraBytes);
+    Le32(b, stride * static_cast<std::uint32_t>(img.height));
     Le32(b, 0);
     Le32(b, 0);
     Le32(b, 16);
@@ -101,44 +101,12 @@ Bytes ZlibStored(const Bytes& raw) {
 
 std::vector<std::uint8_t> Bmp4(const IndexedImage& img) {
     Bytes dib;
-    Dib4(dib, img, img.height, 0);
+    Dib4(dib, img);
     Bytes b = {'B', 'M'};
     Le32(b, static_cast<std::uint32_t>(14 + dib.size()));
     Le32(b, 0);
     Le32(b, 14 + 40 + 16 * 4);  // offset of the pixel rows
     b.insert(b.end(), dib.begin(), dib.end());
-    return b;
-}
-
-std::vector<std::uint8_t> Ico4(const std::vector<IndexedImage>& images) {
-    std::vector<Bytes> entries;
-    for (const IndexedImage& img : images) {
-        // The icon's height in the header counts the colour rows and the
-        // transparency mask; an all-zero mask makes every pixel opaque.
-        const std::uint32_t maskStride = RowBytes(img.width, 1);
-        const std::uint32_t maskSize = maskStride * static_cast<std::uint32_t>(img.height);
-        Bytes e;
-        Dib4(e, img, img.height * 2, maskSize);
-        e.insert(e.end(), maskSize, 0);
-        entries.push_back(std::move(e));
-    }
-    Bytes b;
-    Le16(b, 0);
-    Le16(b, 1);  // icon
-    Le16(b, static_cast<std::uint32_t>(images.size()));
-    std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(images.size());
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        b.push_back(static_cast<std::uint8_t>(images[i].width));
-        b.push_back(static_cast<std::uint8_t>(images[i].height));
-        b.push_back(16);  // colours
-        b.push_back(0);
-        Le16(b, 1);
-        Le16(b, 4);
-        Le32(b, static_cast<std::uint32_t>(entries[i].size()));
-        Le32(b, offset);
-        offset += static_cast<std::uint32_t>(entries[i].size());
-    }
-    for (const Bytes& e : entries) b.insert(b.end(), e.begin(), e.end());
     return b;
 }
 

@@ -16,7 +16,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr const char* kUsage =
     "Usage: corvane-imagegen [--check] DIRECTORY\n"
-    "Writes Toolbar.bmp, Corvane.ico and corvane-{16,32,64,128}.png into DIRECTORY.\n"
+    "Writes Toolbar.bmp and corvane-{16,32,64,128}.png into DIRECTORY.\n"
     "  --check    compare the files in DIRECTORY instead of writing them;\n"
     "             exit status 1 when any differs or is missing\n"
     "  --help     show this text\n"
@@ -28,7 +28,6 @@ std::vector<std::pair<std::string, Bytes>> AllFiles() {
     const IndexedImage icon16 = AppIcon(16);
     return {
         {"Toolbar.bmp", Bmp4(ToolbarStrip())},
-        {"Corvane.ico", Ico4({icon32, icon16})},
         {"corvane-16.png", Png(icon16)},
         {"corvane-32.png", Png(icon32)},
         {"corvane-64.png", Png(Scaled(icon32, 2))},

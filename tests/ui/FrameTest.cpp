@@ -38,6 +38,10 @@ TEST(Frame, FixedSizeWithoutMaximizeOrStatusBar) {
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_EQ(w.findChild<QStatusBar*>(), nullptr);
+    // Icon 128, in its two sizes.
+    const QList<QSize> sizes = w.windowIcon().availableSizes();
+    EXPECT_TRUE(sizes.contains(QSize(32, 32)));
+    EXPECT_TRUE(sizes.contains(QSize(16, 16)));
 }
 
 TEST(Frame, MenuBarHoldsTheFourPopups) {
@@ -114,6 +118,10 @@ TEST(Frame, AboutBoxShowsNameAndClosesWithOkOrEscape) {
                 QStringList texts;
                 for (QLabel* l : dialog.findChildren<QLabel*>()) texts << l->text();
                 EXPECT_TRUE(texts.contains(QStringLiteral("Corvane Version 1.0")));
+                bool icon = false;
+                for (QLabel* l : dialog.findChildren<QLabel*>())
+                    icon = icon || !l->pixmap().isNull();
+                EXPECT_TRUE(icon) << "no icon in the about box";
                 if (escape) {
                     QMetaObject::invokeMethod(&dialog, "reject");
                 } else {
