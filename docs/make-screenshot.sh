@@ -28,6 +28,7 @@ work=$(mktemp -d /tmp/corvane-shot.XXXXXX)
 cleanup() { stop_tone; stop_tuner; rm -rf "$work"; }
 trap cleanup EXIT
 unset QT_QPA_PLATFORM
+wait_for_display
 
 make_tone "$work/e2.wav" 20
 start_tuner "$program"

@@ -45,6 +45,7 @@ work=$(mktemp -d /tmp/corvane-cost.XXXXXX)
 cleanup() { stop_tone; stop_tuner; rm -rf "$work"; }
 trap cleanup EXIT
 unset QT_QPA_PLATFORM
+wait_for_display
 
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }

@@ -11,22 +11,53 @@ BUTTON_FORM_Y=51
 
 now_ns() { date +%s%N; }
 
+# Waits until the X server takes connections (a fresh Xvfb may refuse the
+# first ones for a moment).
+wait_for_display() {
+  for _ in $(seq 1 100); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  echo "the X server $DISPLAY takes no connections" >&2
+  return 1
+}
+
 # start_tuner BINARY: starts it and waits until its window is visible; sets
-# TUNER_PID, TUNER_WID and LAUNCH_MS (launch to visible window).
+# TUNER_PID, TUNER_WID and LAUNCH_MS (launch to visible window, to within the
+# 20 ms between two looks). The program's stderr goes to $TUNER_STDERR if set.
+# Xvfb now and then refuses a new client right after another one has gone;
+# a start that fails that way is tried again (at most three times).
 start_tuner() {
+  local attempt
+  for attempt in 1 2 3; do
+    start_once "$1" && return 0
+    [ "$attempt" -lt 3 ] && echo "  the program ended during start-up; starting it again" >&2
+    sleep 0.2
+  done
+  echo "the tuner did not start (see ${TUNER_STDERR:-its stderr})" >&2
+  return 1
+}
+
+start_once() {
   local start end
   start=$(now_ns)
-  "$1" >/dev/null 2>&1 &
+  "$1" >/dev/null 2>>"${TUNER_STDERR:-/dev/null}" &
   TUNER_PID=$!
   TUNER_WID=""
-  for _ in $(seq 1 1000); do
+  for _ in $(seq 1 500); do
     TUNER_WID=$(xdotool search --onlyvisible --pid "$TUNER_PID" --name "$TUNER_TITLE" 2>/dev/null | head -n1 || true)
     [ -n "$TUNER_WID" ] && break
-    kill -0 "$TUNER_PID" 2>/dev/null || { echo "the tuner ended during start-up" >&2; return 1; }
-    sleep 0.005
+    if ! kill -0 "$TUNER_PID" 2>/dev/null; then
+      wait "$TUNER_PID" 2>/dev/null || true
+      TUNER_PID=""
+      return 1
+    fi
+    # Every look is a new X connection; looking much more often makes Xvfb
+    # refuse connections more often.
+    sleep 0.02
   done
   end=$(now_ns)
-  [ -n "$TUNER_WID" ] || { echo "no tuner window appeared" >&2; return 1; }
+  [ -n "$TUNER_WID" ] || { echo "no tuner window appeared" >&2; stop_tuner; return 1; }
   LAUNCH_MS=$(( (end - start) / 1000000 ))
 }
 

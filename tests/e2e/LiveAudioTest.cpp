@@ -3,11 +3,14 @@
 // test plays tones into it with paplay, clicks the big button and reads what
 // the form shows.
 #include <gtest/gtest.h>
-#include <stdlib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <QProcess>
 #include <QTemporaryDir>
-#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/core/MessageBox.h"
 #include "platform/core/WaveInDriver.h"
@@ -34,6 +37,23 @@ constexpr int kBass4E = 3;
 // One bin of the detector: 44100 / 32768 Hz.
 constexpr double kBinHz = 1.3458251953125;
 
+// Starts `args` as a child process without fork (posix_spawn), so that the
+// ThreadSanitizer build can start it from this threaded process too.
+pid_t Spawn(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return pid;
+}
+
+int WaitFor(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // A tone file made with sox and played into the virtual input with paplay.
 class Player {
 public:
@@ -41,27 +61,29 @@ public:
     ~Player() { Stop(); }
 
     // `synth` is sox's synth effect and its arguments, e.g. "3 pluck E2".
-    void Play(const QString& name, const QStringList& synth) {
+    void Play(const std::string& name, const std::vector<std::string>& synth) {
         Stop();
-        const QString file = dir.filePath(name + ".wav");
-        QStringList args{"-n", "-r", "44100", "-b", "16", "-c", "1", file, "synth"};
-        ASSERT_EQ(QProcess::execute("sox", args + synth), 0)
-            << "sox could not make " << name.toStdString();
-        process = std::make_unique<QProcess>();
-        process->start("paplay", {file});
-        ASSERT_TRUE(process->waitForStarted(5000)) << "paplay did not start";
+        const std::string file = dir.filePath(QString::fromStdString(name + ".wav")).toStdString();
+        std::vector<std::string> make{"sox", "-q", "-n", "-r", "44100", "-b",
+                                      "16",  "-c", "1",  file, "synth"};
+        make.insert(make.end(), synth.begin(), synth.end());
+        const pid_t sox = Spawn(make);
+        ASSERT_GT(sox, 0) << "sox did not start";
+        ASSERT_EQ(WaitFor(sox), 0) << "sox could not make " << name;
+        player = Spawn({"paplay", file});
+        ASSERT_GT(player, 0) << "paplay did not start";
     }
 
     void Stop() {
-        if (!process) return;
-        process->kill();
-        process->waitForFinished(5000);
-        process.reset();
+        if (player <= 0) return;
+        kill(player, SIGTERM);
+        WaitFor(player);
+        player = -1;
     }
 
 private:
     QTemporaryDir dir;
-    std::unique_ptr<QProcess> process;
+    pid_t player = -1;
 };
 
 bool MeterShowsOnly(int segment) {
