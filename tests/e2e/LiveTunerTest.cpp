@@ -278,6 +278,16 @@ TEST_F(LiveTuner, ResultsKeepComingWhileTheNoiseLevelDialogIsOpen) {
     EXPECT_EQ(View().analyzer.noiseLevel, 12);  // cancelled
 }
 
+TEST_F(LiveTuner, AStartOpensTheDeviceChosenSinceTheLastRun) {
+    View().deviceId = 1;  // "Line", as the device dialog writes it
+    ClickStartStop();
+    EXPECT_EQ(Script().OpenedDevice(), 1u);
+    ClickStartStop();
+    View().deviceId = -1;
+    ClickStartStop();
+    EXPECT_EQ(Script().OpenedDevice(), WAVE_MAPPER);
+}
+
 TEST_F(LiveTuner, AWorkerThatCannotBeCreatedLeavesTheDeviceRecordingUntilTheNextClick) {
     platform::FailNextThreadCreate();
     ClickStartStop();
