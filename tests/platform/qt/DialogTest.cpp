@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -19,6 +21,8 @@ constexpr UINT kValueDialog = 950;
 constexpr UINT kListDialog = 951;
 constexpr int IDC_VALUE = 1031;
 constexpr int IDC_LIST = 1018;
+constexpr int IDC_PREFIXED = 1100;
+constexpr int IDC_PLAIN = 1101;
 
 using platform::ControlKind;
 using platform::DialogItem;
@@ -49,7 +53,19 @@ void RegisterDialogs() {
                    16, WS_TABSTOP},
         DialogItem{ControlKind::ComboBox, IDC_LIST, "", 8, 12, 125, 85,
                    CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+        DialogItem{ControlKind::IconStatic, -1, std::to_string(kListDialog), 110, 4, 18, 21, 0},
+        DialogItem{ControlKind::Static, IDC_PREFIXED, "&Save && go", 4, 50, 60, 8, SS_LEFT},
+        DialogItem{ControlKind::Static, IDC_PLAIN, "&Save && go", 4, 58, 60, 8,
+                   SS_LEFT | SS_NOPREFIX},
     };
+    QImage icon(32, 32, QImage::Format_RGB32);
+    icon.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    icon.save(&buffer, "PNG");
+    platform::ResourceRegistry::AddIcon(kListDialog,
+                                        {platform::ImageBytes(png.begin(), png.end())});
     platform::ResourceRegistry::AddDialog(kListDialog, list);
 }
 
@@ -252,6 +268,33 @@ TEST_F(DialogTest, NoSelectionLeavesTheNumberAndTheDialogCanRunAgain) {
     WhenShown([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(device, -1);
+}
+
+TEST_F(DialogTest, IconAndPrefixStylesShowAsTheSystemShowsThem) {
+    int device = -1;
+    CListDlg dlg(&device);
+    QSize iconSize;
+    QRgb iconPixel = 0;
+    QString prefixed, plain;
+    CString raw;
+    WhenShown([&](QWidget* dialog) {
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (!label->pixmap().isNull()) {
+                iconSize = label->size();
+                iconPixel = label->pixmap().toImage().pixel(5, 5);
+            }
+        }
+        prefixed = qobject_cast<QLabel*>(dlg.GetDlgItem(IDC_PREFIXED)->Widget())->text();
+        plain = qobject_cast<QLabel*>(dlg.GetDlgItem(IDC_PLAIN)->Widget())->text();
+        dlg.GetDlgItemText(IDC_PREFIXED, raw);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(iconSize, QSize(32, 32));  // an icon control takes the icon's size
+    EXPECT_EQ(iconPixel, qRgb(255, 0, 0));
+    EXPECT_EQ(prefixed, "Save & go");
+    EXPECT_EQ(plain, "&Save && go");
+    EXPECT_STREQ(raw, "&Save && go");
 }
 
 TEST_F(DialogTest, MissingTemplateGivesMinusOne) {
