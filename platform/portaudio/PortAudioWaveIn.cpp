@@ -44,6 +44,11 @@ private:
     int saved = -1;
 };
 
+// The program reads what was recorded every 100 ms, so audio arriving in
+// 100 ms pieces is soon enough; each piece costs the audio thread a wake-up.
+constexpr double kCaptureLatency = 0.4;
+constexpr unsigned long kCallbacksPerSecond = 10;
+
 PaSampleFormat SampleFormatOf(const WAVEFORMATEX& format) {
     return format.wBitsPerSample == 8 ? paUInt8 : paInt16;
 }
@@ -104,8 +109,13 @@ struct PortAudioState {
         parameters.device = device;
         parameters.channelCount = format.nChannels;
         parameters.sampleFormat = SampleFormatOf(format);
-        // Capture works with blocks of most of a second: safe latency beats low latency.
-        parameters.suggestedLatency = Pa_GetDeviceInfo(device)->defaultHighInputLatency;
+        // Capture works with blocks of most of a second: safe latency beats
+        // low latency. The device's own "high" latency is a few tens of
+        // milliseconds, which through PulseAudio's ALSA plugin means two
+        // thread wake-ups (plugin and PortAudio) per short period; a longer
+        // buffer lets the periods grow with it.
+        const double high = Pa_GetDeviceInfo(device)->defaultHighInputLatency;
+        parameters.suggestedLatency = high > kCaptureLatency ? high : kCaptureLatency;
         parameters.hostApiSpecificStreamInfo = nullptr;
         return parameters;
     }
@@ -130,9 +140,11 @@ public:
 
     MMRESULT OpenOn(PaDeviceIndex device, const WAVEFORMATEX& format) {
         const PaStreamParameters parameters = PortAudioState::Parameters(device, format);
-        const PaError error =
-            Pa_OpenStream(&stream, &parameters, nullptr, format.nSamplesPerSec,
-                          paFramesPerBufferUnspecified, paNoFlag, CaptureCallback, &queue);
+        const unsigned long framesPerCallback = format.nSamplesPerSec / kCallbacksPerSecond;
+        const PaError error = Pa_OpenStream(
+            &stream, &parameters, nullptr, format.nSamplesPerSec,
+            framesPerCallback > 0 ? framesPerCallback : paFramesPerBufferUnspecified, paNoFlag,
+            CaptureCallback, &queue);
         if (error != paNoError) {
             stream = nullptr;
             return error == paInvalidDevice ? MMSYSERR_BADDEVICEID : MMSYSERR_ALLOCATED;
