@@ -141,10 +141,10 @@ public:
     MMRESULT OpenOn(PaDeviceIndex device, const WAVEFORMATEX& format) {
         const PaStreamParameters parameters = PortAudioState::Parameters(device, format);
         const unsigned long framesPerCallback = format.nSamplesPerSec / kCallbacksPerSecond;
-        const PaError error = Pa_OpenStream(
-            &stream, &parameters, nullptr, format.nSamplesPerSec,
-            framesPerCallback > 0 ? framesPerCallback : paFramesPerBufferUnspecified, paNoFlag,
-            CaptureCallback, &queue);
+        const PaError error =
+            Pa_OpenStream(&stream, &parameters, nullptr, format.nSamplesPerSec,
+                          framesPerCallback > 0 ? framesPerCallback : paFramesPerBufferUnspecified,
+                          paNoFlag, CaptureCallback, &queue);
         if (error != paNoError) {
             stream = nullptr;
             return error == paInvalidDevice ? MMSYSERR_BADDEVICEID : MMSYSERR_ALLOCATED;
