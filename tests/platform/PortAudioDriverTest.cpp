@@ -84,6 +84,46 @@ TEST_F(PortAudioDriver, ResetReturnsEveryHeaderAndCloseReleasesTheDevice) {
     EXPECT_EQ(waveInClose(handle), MMSYSERR_NOERROR);
 }
 
+// Every piece PortAudio hands over wakes the audio thread and, behind the
+// default device, PulseAudio's plugin thread too; the program reads what was
+// recorded every 100 ms, so pieces of about that length are both cheap and
+// soon enough. Pieces of the device's default few tens of milliseconds cost
+// a tuner that runs for hours most of its CPU time.
+TEST_F(PortAudioDriver, RecordsInPiecesOfAboutATenthOfASecond) {
+    const WAVEFORMATEX format = MonoPcm16();
+    HWAVEIN handle = nullptr;
+    ASSERT_EQ(waveInOpen(&handle, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+    std::vector<char> block(1 << 20);
+    WAVEHDR header{};
+    header.lpData = block.data();
+    header.dwBufferLength = static_cast<DWORD>(block.size());
+    ASSERT_EQ(waveInPrepareHeader(handle, &header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveInAddBuffer(handle, &header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveInStart(handle), MMSYSERR_NOERROR);
+
+    std::vector<DWORD> steps;
+    MMTIME time{};
+    time.wType = TIME_SAMPLES;
+    DWORD last = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < deadline) {
+        ASSERT_EQ(waveInGetPosition(handle, &time, sizeof time), MMSYSERR_NOERROR);
+        if (time.u.sample != last) {
+            if (last != 0) steps.push_back(time.u.sample - last);  // the first piece may be short
+            last = time.u.sample;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(waveInReset(handle), MMSYSERR_NOERROR);
+    EXPECT_EQ(waveInClose(handle), MMSYSERR_NOERROR);
+
+    ASSERT_GE(steps.size(), 5u) << "recording hardly advanced";
+    for (const DWORD step : steps) {
+        EXPECT_GE(step, 4410u / 2) << "pieces shorter than 50 ms";
+        EXPECT_LE(step, 44100u / 2) << "audio held back for more than half a second";
+    }
+}
+
 // A sound server of the test's own, so that it can be taken away while
 // recording without disturbing the shared one.
 class CPrivateSoundServer {
