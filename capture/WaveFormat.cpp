@@ -1,6 +1,8 @@
 #include "capture/WaveFormat.h"
 
-CWaveFormat::CWaveFormat() : WAVEFORMATEX{} { SetDefaults(); }
+CWaveFormat::CWaveFormat() : WAVEFORMATEX{} {
+    SetDefaults();
+}
 
 CWaveFormat::~CWaveFormat() = default;
 
