@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Cp932.h"
+
 namespace platform {
 
 // Bytes that are not valid code page 932 become U+FFFD; nothing is dropped
@@ -13,8 +15,5 @@ namespace platform {
 QString FromCp932(std::string_view bytes);
 // Characters that code page 932 cannot hold become "?".
 std::string ToCp932(const QString& text);
-// UTF-8 source text to code page 932 bytes (for resources written in UTF-8).
-std::string Utf8ToCp932(std::string_view utf8);
-std::string Cp932ToUtf8(std::string_view bytes);
 
 }  // namespace platform

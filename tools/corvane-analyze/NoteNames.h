@@ -7,8 +7,7 @@
 
 class CNoteNames {
 public:
-    // Converts the name tables of `analyzer`; a name that cannot be converted
-    // becomes "?" (the tables are constant, so this does not happen).
+    // Converts the name tables of `analyzer`.
     explicit CNoteNames(const CPitchAnalyzer& analyzer);
     virtual ~CNoteNames();
 
@@ -22,6 +21,3 @@ private:
     std::string shortNames[kNotationCount][kPitchClassCount];
     std::string longNames[kNotationCount][kPitchClassCount];
 };
-
-// Converts CP932 bytes to UTF-8; false when iconv cannot.
-bool Cp932ToUtf8(const char* text, std::string& utf8);
