@@ -49,6 +49,9 @@ void CBelmiraView::OnStartStop() {
         WaitForWorkerEnd(workerThreadId);
         device.Reset();
         device.Close();
+        // The worker's last pass may have drawn its result over the idle
+        // picture after the first invalidation was painted.
+        InvalidateRect(nullptr, TRUE);
         return;
     }
 

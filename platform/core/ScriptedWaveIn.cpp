@@ -46,8 +46,13 @@ public:
         return MMSYSERR_NOERROR;
     }
     MMRESULT GetPosition(MMTIME& time) override {
-        std::lock_guard lock(script->guard);
+        std::unique_lock lock(script->guard);
         if (MMRESULT result = script->Enter(Call::GetPosition)) return result;
+        if (script->holdNextQuery) {
+            script->holdNextQuery = false;
+            script->holdingQuery = true;
+            script->heldQueryChanged.wait(lock, [this] { return !script->holdingQuery; });
+        }
         const UINT wanted = script->positionFormat ? script->positionFormat : time.wType;
         switch (wanted) {
             case TIME_BYTES:
@@ -232,6 +237,25 @@ std::size_t CWaveInScript::Deliver(const BYTE* data, std::size_t bytes) {
 void CWaveInScript::SetPosition(DWORD frames) {
     std::lock_guard lock(guard);
     position = frames;
+}
+
+void CWaveInScript::HoldNextPositionQuery() {
+    std::lock_guard lock(guard);
+    holdNextQuery = true;
+}
+
+bool CWaveInScript::IsHoldingQuery() const {
+    std::lock_guard lock(guard);
+    return holdingQuery;
+}
+
+void CWaveInScript::ReleaseHeldQuery() {
+    {
+        std::lock_guard lock(guard);
+        holdNextQuery = false;
+        holdingQuery = false;
+    }
+    heldQueryChanged.notify_all();
 }
 
 void CWaveInScript::AnswerPositionIn(UINT timeFormat) {

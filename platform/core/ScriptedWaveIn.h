@@ -4,6 +4,7 @@
 // without hardware.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -63,6 +64,12 @@ public:
     std::size_t Deliver(const std::vector<BYTE>& data) { return Deliver(data.data(), data.size()); }
     // Sets the position (in sample frames) that the next queries report.
     void SetPosition(DWORD frames);
+    // The next position query is recorded and then waits, inside the caller's
+    // call, until ReleaseHeldQuery(); it answers with the position of then.
+    // Lets a test stop the tuner while its worker is in the middle of a pass.
+    void HoldNextPositionQuery();
+    bool IsHoldingQuery() const;
+    void ReleaseHeldQuery();
     // The format in which the position is answered whatever is asked
     // (0 = as asked, among TIME_SAMPLES, TIME_BYTES and TIME_MS).
     void AnswerPositionIn(UINT timeFormat);
@@ -85,6 +92,7 @@ private:
     void PostAll(const std::vector<Posting>& postings);
 
     mutable std::mutex guard;
+    std::condition_variable heldQueryChanged;
     std::vector<Device> devices;
     std::vector<Call> calls;
     std::map<Call, unsigned> seen;
@@ -100,6 +108,8 @@ private:
     std::vector<WAVEHDR*> queue;
     DWORD position = 0;
     UINT positionFormat = 0;
+    bool holdNextQuery = false;
+    bool holdingQuery = false;
 };
 
 }  // namespace platform

@@ -335,6 +335,59 @@ TEST_F(LiveTuner, RapidClicksLeaveExactlyOneWorkerPerRun) {
     EXPECT_EQ(Script().CountOf(Call::Close), 5u);
 }
 
+// One second of the sine ToneFeeder plays, in one piece.
+std::vector<std::int16_t> OneSecondOf(double hz) {
+    std::vector<std::int16_t> samples(44100);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<std::int16_t>(
+            1000.0 * std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / 44100.0));
+    }
+    return samples;
+}
+
+TEST_F(LiveTuner, AStopWhileTheWorkerIsInsideAPassLeavesTheIdlePicture) {
+    View().SetDlgItemText(IDC_DETECTED_HZ, "");
+    Script().HoldNextPositionQuery();
+    ClickStartStop();
+    ASSERT_TRUE(WaitUntil([] { return Script().IsHoldingQuery(); }, 5s));
+    // More than a block beyond the start lag: the held pass analyses a frame
+    // and publishes it once it goes on.
+    const std::vector<std::int16_t> tone = OneSecondOf(82.1);
+    ASSERT_EQ(Script().Deliver(reinterpret_cast<const BYTE*>(tone.data()), tone.size() * 2),
+              tone.size());
+
+    // Runs inside the stop click, while it waits for the worker: the idle
+    // picture of its first invalidation is painted, then the pass goes on.
+    QImage idleBeforeThePass;
+    QTimer release;
+    QObject::connect(&release, &QTimer::timeout, [&] {
+        if (View().running != 0 || !Script().IsHoldingQuery()) return;
+        idleBeforeThePass = View().Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        Script().ReleaseHeldQuery();
+        release.stop();
+    });
+    release.start(1);
+    ClickStartStop();
+    release.stop();
+
+    ASSERT_FALSE(idleBeforeThePass.isNull()) << "the stop did not wait for the held pass";
+    EXPECT_EQ(View().IsWorkerAlive(), 0);
+    // The held pass published a frame after the stop had been clicked.
+    EXPECT_FALSE(ControlText(IDC_DETECTED_HZ).isEmpty());
+    const QImage view = ViewPixels();
+    for (int segment = 0; segment < kMeterSegmentCount; ++segment) {
+        ASSERT_NE(MeterColour(idleBeforeThePass, segment), kBlack) << "segment " << segment;
+        EXPECT_EQ(MeterColour(view, segment), MeterColour(idleBeforeThePass, segment))
+            << "segment " << segment;
+    }
+    for (int i = 0; i < kGuitarStringCount; ++i) {
+        EXPECT_EQ(GuitarMarkColour(view, i), kGreen) << "guitar " << i;
+    }
+    for (int i = 0; i < kBassStringCount; ++i) {
+        EXPECT_EQ(BassMarkColour(view, i), kGreen) << "bass " << i;
+    }
+}
+
 // Publication of single frames, with a spectrum prepared by hand: one active
 // band with its peak at the given bin.
 struct Frame1 {
