@@ -3,7 +3,6 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFileInfo>
-#include <QFont>
 #include <QMessageBox>
 #include <cstdio>
 #include <memory>
@@ -15,6 +14,7 @@
 #include "platform/qt/Cp932.h"
 #include "platform/qt/Resources.h"
 #include "platform/qt/internal/AppNames.h"
+#include "platform/qt/internal/Fonts.h"
 #include "platform/qt/internal/WindowThread.h"
 
 namespace platform {
@@ -32,20 +32,6 @@ MessageBoxHook& Hook() {
 QString ExecutablePath() {
     if (!executablePath.isEmpty()) return executablePath;
     return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
-}
-
-// The form's Japanese fonts are not installed here; IPA's fonts of the same
-// design stand in for them, inside this program only.
-void InstallFontSubstitutes() {
-    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
-    QFont::insertSubstitution(QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"));
-    QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
-    QFont::insertSubstitution(QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic"));
-    QFont::insertSubstitution(QStringLiteral("MS UI Gothic"), QStringLiteral("IPAPGothic"));
-    // Menus, captions and controls without a font of their own: 9 points.
-    QFont font(QStringLiteral("MS UI Gothic"));
-    font.setPixelSize(12);
-    QApplication::setFont(font);
 }
 
 int ShowStringMessage(UINT id, UINT type) {

@@ -6,6 +6,7 @@
 
 #include "platform/qt/Cp932.h"
 #include "platform/qt/Wnd.h"
+#include "platform/qt/internal/Fonts.h"
 #include "platform/qt/internal/Surface.h"
 
 namespace {
@@ -68,7 +69,8 @@ BOOL CFont::CreatePointFont(int pointSizeTenths, LPCSTR faceName, CDC*) {
 BOOL CFont::CreateFromTemplate(const std::string& faceCp932, int points, int fontWeight) {
     if (created) return FALSE;
     face = faceCp932;
-    pixelHeight = std::max(1, TenthsToPixels(points * 10));
+    pixelHeight = std::max(
+        1, platform::TemplateFontPixels(platform::FromCp932(face), TenthsToPixels(points * 10)));
     weight = fontWeight;
     created = true;
     return TRUE;

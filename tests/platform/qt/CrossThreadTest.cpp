@@ -70,7 +70,7 @@ TEST_F(AppTest, TextAndFontCallsFromAWorkerReturnOnceHandled) {
     });
     platform::PumpMessagesUntil([&] { return !done.load(); });
     restore.join();
-    EXPECT_EQ(QFontInfo(button->font()).pixelSize(), 12);
+    EXPECT_EQ(QFontInfo(button->font()).pixelSize(), 11);  // the form's 9 points
     EXPECT_EQ(QFontInfo(button->font()).family(), "IPAPGothic");
 }
 

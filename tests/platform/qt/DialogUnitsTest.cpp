@@ -59,7 +59,8 @@ TEST_F(AppTest, FormFontIsTheJapaneseSubstituteAtNinePoints) {
     QWidget* label = view->GetDlgItem(testwin::IDC_LABEL)->Widget();
     const QFontInfo info(label->font());
     EXPECT_EQ(info.family(), "IPAPGothic");
-    EXPECT_EQ(info.pixelSize(), 12);
+    // 9 points are 12 pixels; the substitute is drawn at 12/13 of that.
+    EXPECT_EQ(info.pixelSize(), 11);
     const QFontMetrics metrics(label->font());
     for (char32_t c : {U'高', U'低', U'±', U'ク', U'ｷ', U'♭'}) {
         EXPECT_TRUE(metrics.inFontUcs4(c)) << static_cast<unsigned>(c);
