@@ -4,10 +4,11 @@
 # server's input, the window cut out of a screenshot of the whole screen.
 # Usage: docs/make-screenshot.sh [PROGRAM [OUTPUT]]
 #   PROGRAM defaults to build/default/ui/corvane, OUTPUT to docs/running.png.
+#   QT_SCALE_FACTOR=2 in the environment takes the window at twice the size.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 case "${1:-}" in
-  --help) sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  --help) sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
   --version) echo "make-screenshot.sh (Corvane) 1.0.0.1"; exit 0 ;;
 esac
 program=${1:-$root/build/default/ui/corvane}

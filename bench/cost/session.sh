@@ -65,13 +65,17 @@ start_once() {
 # view's widget is found as the frame's client area under the toolbar, so the
 # offset is measured once from the window's height: the frame is 320 pixels
 # high and the form (246 pixels) fills its bottom.
+# Under QT_SCALE_FACTOR (a whole number) every one of these pixels is that
+# many screen pixels.
 click_start_stop() {
-  local geometry height form_top
+  local geometry height form_top scale
+  scale=${QT_SCALE_FACTOR:-1}
   geometry=$(xdotool getwindowgeometry --shell "$TUNER_WID")
   height=$(echo "$geometry" | sed -n 's/^HEIGHT=//p')
-  form_top=$(( height - 246 ))
+  form_top=$(( height - 246 * scale ))
   [ "$form_top" -ge 0 ] || form_top=0
-  xdotool mousemove --window "$TUNER_WID" "$BUTTON_FORM_X" $(( form_top + BUTTON_FORM_Y )) click 1
+  xdotool mousemove --window "$TUNER_WID" $(( BUTTON_FORM_X * scale )) \
+    $(( form_top + BUTTON_FORM_Y * scale )) click 1
 }
 
 # play_tone FILE: plays it into the virtual input; sets TONE_PID.
