@@ -369,6 +369,7 @@ TEST_F(LiveTuner, AStopWhileTheWorkerIsInsideAPassLeavesTheIdlePicture) {
     release.start(1);
     ClickStartStop();
     release.stop();
+    Script().ReleaseHeldQuery();  // never leave a worker held if the stop did not wait
 
     ASSERT_FALSE(idleBeforeThePass.isNull()) << "the stop did not wait for the held pass";
     EXPECT_EQ(View().IsWorkerAlive(), 0);
