@@ -68,7 +68,8 @@ public:
     // platform's default face. Safe on any thread. `dc` is accepted and not
     // needed: sizes are converted at 96 pixels per inch everywhere.
     BOOL CreatePointFont(int pointSizeTenths, LPCSTR faceName, CDC* dc = nullptr);
-    // The font of a dialog template: face, points, weight.
+    // The font of a dialog template: face, points, weight. When an IPA font
+    // stands in for the face it is drawn smaller (TemplateFontPixels).
     BOOL CreateFromTemplate(const std::string& faceCp932, int points, int weight);
     BOOL DeleteObject() override;
 
