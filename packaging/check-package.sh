@@ -86,8 +86,11 @@ for page in corvane corvane-analyze; do
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man $page: $warnings"
 done
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
 for program in corvane corvane-analyze; do
     file "$root/usr/bin/$program" | grep -q ', stripped' || fail "$program is not stripped"
+    strings -a "$root/usr/bin/$program" | grep -qF "$source_dir" &&
+        fail "$program holds paths of the source or build tree"
 done
 # The help command looks for the manual here, relative to the program.
 [ -f "$root/usr/bin/../share/corvane/manual/ja.html" ] || fail "no manual beside the program"
