@@ -4,6 +4,7 @@
 // res/resources.cmake): the texts stay readable here while the compiler emits
 // the code page 932 bytes the window layer expects, and rejects any character
 // that code page 932 cannot hold. No conversion runs when the program starts.
+#include "CorvaneVersion.h"
 #include "platform/qt/Resources.h"
 #include "res/VersionInfo.h"
 #include "res/resource.h"
@@ -36,8 +37,10 @@ void RegisterStringTable() {
 
 const VersionInfo& ProgramVersionInfo() {
     static const VersionInfo info = {
-        {1, 0, 0, 1},
-        {1, 0, 0, 1},
+        {kCorvaneVersionWords[0], kCorvaneVersionWords[1], kCorvaneVersionWords[2],
+         kCorvaneVersionWords[3]},
+        {kCorvaneVersionWords[0], kCorvaneVersionWords[1], kCorvaneVersionWords[2],
+         kCorvaneVersionWords[3]},
         0x0411,
         0x04B0,
         "Corvane",

@@ -17,6 +17,10 @@ packages=(
   pulseaudio pulseaudio-utils alsa-utils libasound2-plugins sox aubio-tools
   # window tests: virtual X server, screenshots, clicks
   xvfb xauth xdotool imagemagick x11-utils
+  # packaging: man pages, the Debian package and its checks, the completion
+  # and manual tests
+  scdoc file dpkg-dev fakeroot lintian appstream desktop-file-utils man-db bash-completion
+  libxml2-utils
 )
 
 missing=()

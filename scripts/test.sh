@@ -2,7 +2,8 @@
 # Builds Corvane and passes every test on a fresh Debian 12 machine:
 # installs the packages, then builds and tests three configurations
 # (release, AddressSanitizer + UndefinedBehaviorSanitizer, ThreadSanitizer)
-# and runs the tests that need a sound server or an X server.
+# and runs the tests that need a sound server or an X server; then builds
+# the Debian package and checks it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -35,5 +36,11 @@ for preset in default tsan; do
       ctest --test-dir "build/$preset" -L "audio|x11" --output-on-failure
   fi
 done
+
+# The Debian package, built by the documented command, and its checks.
+step "Debian package"
+cmake --workflow --preset package
+version=$(sed -nE 's/^project\(Corvane VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
+./packaging/check-package.sh "build/package/corvane_${version}_$(dpkg --print-architecture).deb" "$version"
 
 step "all tests passed"

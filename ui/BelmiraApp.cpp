@@ -19,6 +19,9 @@ CBelmiraApp::CBelmiraApp() : CWinApp(ProgramVersionInfo().internalName) {}
 CBelmiraApp::~CBelmiraApp() = default;
 
 BOOL CBelmiraApp::InitInstance() {
+    // "目次" opens the HTML manual. It lies at the same place relative to
+    // the program when installed and in the build tree (see ui/install.cmake).
+    SetHelpFileBesideExecutable(CORVANE_MANUAL_PAGE);
     AfxEnableControlContainer();
 
     AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CBelmiraDoc),

@@ -2,6 +2,7 @@
 // the resources and runs this application object.
 #include "platform/core/WaveInDriver.h"
 #include "platform/portaudio/PortAudioWaveIn.h"
+#include "platform/qt/Application.h"
 #include "ui/BelmiraApp.h"
 
 namespace {
@@ -10,6 +11,12 @@ namespace {
 // instead). PortAudio itself starts only when a device is first asked for.
 const bool portAudioInstalled = [] {
     platform::SetWaveInDriver(platform::CreatePortAudioDriver());
+    return true;
+}();
+
+// The desktop matches the window to the entry of this id (Wayland's app id).
+const bool desktopEntryNamed = [] {
+    platform::SetDesktopEntryName(CORVANE_APP_ID);
     return true;
 }();
 

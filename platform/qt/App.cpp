@@ -1,9 +1,8 @@
 #include "platform/qt/App.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QUrl>
+#include <QProcess>
 
 #include "platform/qt/Application.h"
 #include "platform/qt/Cp932.h"
@@ -162,6 +161,11 @@ void CWinApp::SetNames(const std::string& name, const std::string& helpFile) {
     m_pszHelpFilePath = helpPath;
 }
 
+void CWinApp::SetHelpFileBesideExecutable(LPCSTR relativePath) {
+    helpRelative = relativePath ? relativePath : "";
+    platform::ApplyExecutableNames();
+}
+
 void CWinApp::WinHelp(DWORD_PTR, UINT cmd) {
     if (cmd == HELP_QUIT) return;
     const QString path = platform::FromCp932(m_pszHelpFilePath ? m_pszHelpFilePath : "");
@@ -172,7 +176,10 @@ void CWinApp::WinHelp(DWORD_PTR, UINT cmd) {
             MB_ICONEXCLAMATION);
         return;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()))) {
+    // There is no help engine here: the file goes to whatever the desktop
+    // opens its type with (a browser for HTML). The viewer runs on its own;
+    // closing the program does not close it.
+    if (!QProcess::startDetached(QStringLiteral("xdg-open"), {file.absoluteFilePath()})) {
         platform::ShowMessageBox(QStringLiteral("ヘルプ ファイル \"%1\" を開けません。").arg(path),
                                  MB_ICONEXCLAMATION);
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/qt/Frame.h"
@@ -71,11 +72,21 @@ public:
     void ParseCommandLine(CCommandLineInfo& info);
     BOOL ProcessShellCommand(CCommandLineInfo& info);
 
-    // Opens the help file m_pszHelpFilePath; shows a message when it cannot.
+    // Opens the help file m_pszHelpFilePath in the desktop's viewer for its
+    // type (xdg-open); shows a message when the file is missing or the viewer
+    // cannot be started.
     virtual void WinHelp(DWORD_PTR data, UINT cmd = HELP_CONTEXT);
 
-    LPCSTR m_pszAppName = nullptr;       // code page 932
-    LPCSTR m_pszHelpFilePath = nullptr;  // the executable's path with ".HLP"
+    // Makes the help file a path relative to the executable's folder (code
+    // page 932), so that it is found from an installed program and from the
+    // build tree alike.
+    void SetHelpFileBesideExecutable(LPCSTR relativePath);
+    const std::string& HelpFileBesideExecutable() const { return helpRelative; }
+
+    LPCSTR m_pszAppName = nullptr;  // code page 932
+    // The executable's path with ".HLP", unless the program gave a path
+    // relative to the executable.
+    LPCSTR m_pszHelpFilePath = nullptr;
     CWnd* m_pMainWnd = nullptr;
 
     afx_msg void OnAppExit();
@@ -94,6 +105,7 @@ private:
     std::vector<std::unique_ptr<CDocTemplate>> templates;
     CString appName;
     CString helpPath;
+    std::string helpRelative;
     bool nameGiven = false;
     bool looping = false;  // Run() is in the message loop
 };

@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <cstdio>
@@ -62,8 +63,15 @@ void ApplyExecutableNames() {
     CWinApp* app = AfxGetApp();
     if (!app) return;
     const QFileInfo exe(ExecutablePath());
-    const QString help = exe.path() + QLatin1Char('/') + exe.completeBaseName() + ".HLP";
+    const QString relative = FromCp932(app->HelpFileBesideExecutable());
+    const QString help = relative.isEmpty()
+                             ? exe.path() + QLatin1Char('/') + exe.completeBaseName() + ".HLP"
+                             : QDir::cleanPath(exe.path() + QLatin1Char('/') + relative);
     app->SetNames(ToCp932(exe.completeBaseName()), ToCp932(help));
+}
+
+void SetDesktopEntryName(const char* id) {
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(id));
 }
 
 void SetExecutablePathForTests(const QString& path) {

@@ -43,6 +43,11 @@ MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
 // Shows a message box with the application's name as caption.
 int ShowMessageBox(const QString& text, unsigned type);
 
+// Names the program's desktop entry (its id without ".desktop"), so that the
+// desktop matches the window to that entry. May be called before the toolkit
+// application exists.
+void SetDesktopEntryName(const char* id);
+
 // Test seam: the file name used as the executable's path (help file).
 void SetExecutablePathForTests(const QString& path);
 

@@ -9,7 +9,9 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include "CorvaneVersion.h"
 #include "platform/qt/Cp932.h"
+#include "res/VersionInfo.h"
 #include "res/resource.h"
 #include "tests/ui/UiHarness.h"
 
@@ -129,6 +131,19 @@ TEST(Frame, AboutBoxShowsNameAndClosesWithOkOrEscape) {
                 }
             });
     }
+}
+
+// The version resource carries the version the package and corvane-analyze
+// report, while the about box keeps its own fixed text.
+TEST(Frame, VersionResourceIsTheProgramVersion) {
+    const VersionInfo& info = ProgramVersionInfo();
+    const auto dotted = [](const WORD(&words)[4]) {
+        return std::to_string(words[0]) + "." + std::to_string(words[1]) + "." +
+               std::to_string(words[2]) + "." + std::to_string(words[3]);
+    };
+    EXPECT_EQ(dotted(info.fileVersion), kCorvaneVersion);
+    EXPECT_EQ(dotted(info.productVersion), kCorvaneVersion);
+    EXPECT_STREQ(kCorvaneVersion, "1.0.0.1");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "CorvaneVersion.h"
 #include "FileAnalysis.h"
 #include "NoteNames.h"
 #include "Options.h"
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
             std::fputs(kUsageText, stdout);
             return 0;
         case ParseStatus::Version:
-            std::printf("corvane-analyze %s\n", CORVANE_VERSION);
+            std::printf("corvane-analyze %s\n", kCorvaneVersion);
             return 0;
         case ParseStatus::Usage:
             std::fprintf(
