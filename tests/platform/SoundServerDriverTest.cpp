@@ -300,9 +300,11 @@ TEST(SystemDriver, WithoutAServerUsesPortAudioAndStartsNoServer) {
     setenv("PULSE_SERVER", ("unix:" + (dir / "native").string()).c_str(), 1);
     ASSERT_FALSE(IsMapped("libportaudio"));
     platform::SetWaveInDriver(platform::CreateSystemWaveInDriver());
+    // Nobody answers at once; PortAudio's own start (its scan of ALSA's
+    // devices) takes the rest, well over a second under the sanitizers.
     const auto before = Clock::now();
     waveInGetNumDevs();
-    EXPECT_LT(Clock::now() - before, 1500ms);
+    EXPECT_LT(Clock::now() - before, 5s);
     EXPECT_TRUE(IsMapped("libportaudio"));
     EXPECT_TRUE(std::filesystem::is_empty(dir)) << "something was started there";
 
