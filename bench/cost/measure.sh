@@ -144,7 +144,7 @@ for run in $(seq 1 "$runs"); do
     { after[$1] += $2 }
     END { for (n in after) printf "%s %s %.3f\n", run, n, 100 * (after[n] - before[n]) / hz / s }
   ' "$work/threads0" "$work/threads1" >> "$work/per-thread"
-  bad_maps+=$(grep -E "$forbidden" "/proc/$TUNER_PID/maps" | awk '{ print $6 }' | sort -u || true)
+  bad_maps+=$(grep -E "$forbidden" "/proc/$TUNER_PID/maps" | awk '{ print $6 }' || true)$'\n'
   stop_tone
   stop_tuner
   echo "  cpu ${cpus[-1]} %, peak memory $(( ${mems[-1]} / 1024 )) MB, stream ready ${readies[-1]} ms" >&2
@@ -167,9 +167,9 @@ awk '{ v[$2] = v[$2] " " $3 } END { for (n in v) print n, v[n] }' "$work/per-thr
   while read -r name values; do
     printf '  %-20s %s\n' "$name" "$(printf '%s\n' $values | median)"
   done
-if [ -n "$bad_maps" ]; then
+if [ -n "${bad_maps//$'\n'/}" ]; then
   echo "mapped while tuning (should not be):"
-  printf '%s\n' "$bad_maps" | sort -u | sed 's/^/  /'
+  printf '%s\n' "$bad_maps" | sed '/^$/d' | sort -u | sed 's/^/  /'
 else
   echo "mapped while tuning: no PortAudio, ALSA, JACK, codec or image-format plugin library"
 fi

@@ -1,5 +1,7 @@
 #include "platform/core/CaptureQueue.h"
 
+#include <pthread.h>
+
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -10,7 +12,11 @@ CCaptureQueue::CCaptureQueue(HWND window_, HWAVEIN handle_, WORD frameBytes_)
     : window(window_), handle(handle_), frameBytes(frameBytes_ ? frameBytes_ : 1) {
     if (sem_init(&wake, 0, 0) != 0) throw std::system_error(errno, std::generic_category());
     try {
-        notifier = std::thread([this] { NotifierLoop(); });
+        notifier = std::thread([this] {
+            // Named for per-thread figures (top -H, bench/cost/measure.sh).
+            pthread_setname_np(pthread_self(), "wavein-notify");
+            NotifierLoop();
+        });
     } catch (...) {
         sem_destroy(&wake);
         throw;
