@@ -9,8 +9,10 @@
 #include <QTimer>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "capture/CaptureMessages.h"
@@ -307,6 +309,18 @@ TEST_F(LiveTuner, AWorkerThatCannotBeCreatedLeavesTheDeviceRecordingUntilTheNext
     EXPECT_EQ(View().running, 0);
     EXPECT_FALSE(Script().IsOpen());
     EXPECT_TRUE(messages.Ids().empty());
+}
+
+// The window with its menu bar, toolbar and icon, running, maps no Qt
+// image-format plugin: neither the program's images nor the style's icons
+// make Qt guess a format (which loads every such plugin of the system).
+TEST_F(LiveTuner, TheRunningTunerMapsNoImageFormatPlugin) {
+    ClickStartStop();
+    ASSERT_EQ(View().running, 1);
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        EXPECT_EQ(line.find("/imageformats/"), std::string::npos) << line;
 }
 
 TEST_F(LiveTuner, ADeviceLostWhileRunningStopsAsAStopClickWouldAndSaysSo) {
