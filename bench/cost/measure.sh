@@ -3,28 +3,40 @@
 # with the virtual sound server's input:
 #   launch   time from starting the program to its window being visible
 #            (median of several launches)
-#   cpu      share of one core while a plucked E2 plays and the tuner runs,
-#            averaged over 30 s (utime + stime of the process)
-#   memory   peak resident set size (VmHWM) at the end of that run
-# Targets: launch <= 300 ms, cpu <= 1 %, memory < 60 MB.
+#   ready    time from the click on the big button to the recording stream
+#            running at the sound server (median over the runs; it includes
+#            xdotool's click and the polling with pactl, so it is an upper
+#            bound)
+#   cpu      share of one core while a plucked E2 plays and the tuner runs
+#            (utime + stime of the process over --seconds, median of --runs
+#            runs), and the same per thread
+#   memory   peak resident set size (VmHWM) at the end of each run (median)
+#   mapped   libraries the tuning process must not map: PortAudio, ALSA and
+#            its plugins, JACK, codecs, Qt's image-format plugins
+# The bare Qt 6 window (bench/cost/BareWindow.cpp) is measured in the same
+# run as the yardstick for launch and memory.
+# Targets: launch <= 300 ms, ready <= 100 ms, cpu <= 0.20 %, memory <= 40 MB.
 #
-# Usage: bench/cost/measure.sh [--seconds N] [--launches N] [PROGRAM]
-#   PROGRAM defaults to build/default/ui/corvane.
+# Usage: bench/cost/measure.sh [--seconds N] [--runs N] [--launches N] [PROGRAM]
+#   PROGRAM defaults to build/default/ui/corvane; the bare window is taken
+#   from the same build (bench/cost/corvane_bare_window).
 # Starts its own X server and sound server when it is not already inside
 # them (CORVANE_COST_INSIDE set).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 
-seconds=30
+seconds=120
+runs=3
 launches=5
 program="$root/build/default/ui/corvane"
 while [ $# -gt 0 ]; do
   case "$1" in
     --help)
-      sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//'
       exit 0 ;;
     --version) echo "measure.sh (Corvane) 1.0.0.1"; exit 0 ;;
     --seconds) seconds=${2:?--seconds needs a number}; shift 2 ;;
+    --runs) runs=${2:?--runs needs a number}; shift 2 ;;
     --launches) launches=${2:?--launches needs a number}; shift 2 ;;
     -*) echo "measure.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
     *) program=$1; shift ;;
@@ -32,11 +44,13 @@ while [ $# -gt 0 ]; do
 done
 [ -x "$program" ] || { echo "measure.sh: no program at $program (build it first)" >&2; exit 1; }
 program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
+bare="$(dirname "$(dirname "$program")")/bench/cost/corvane_bare_window"
+[ -x "$bare" ] || { echo "measure.sh: no bare window at $bare (build corvane_bare_window)" >&2; exit 1; }
 
 if [ -z "${CORVANE_COST_INSIDE:-}" ]; then
   export CORVANE_COST_INSIDE=1
   exec "$root/scripts/with-virtual-audio.sh" xvfb-run -a -s "-screen 0 1024x768x24" \
-    "$0" --seconds "$seconds" --launches "$launches" "$program"
+    "$0" --seconds "$seconds" --runs "$runs" --launches "$launches" "$program"
 fi
 
 # shellcheck source=session.sh
@@ -50,35 +64,112 @@ wait_for_display
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 hwm_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
+median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+# "name ticks" for every thread of process $1 (a name may stand more than once).
+thread_ticks() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    [ -r "$task/stat" ] || continue
+    # The name is in parentheses and may hold spaces: take what follows it.
+    printf '%s %s\n' "$(tr ' ' '_' < "$task/comm")" \
+      "$(sed 's/.*) //' "$task/stat" | awk '{ print $12 + $13 }')"
+  done
+}
+# Waits until the sound server has a running (uncorked) recording stream of
+# the tuner; prints the milliseconds since $1 (ns).
+stream_ready_ms() {
+  local start=$1
+  for _ in $(seq 1 500); do
+    if pactl list source-outputs 2>/dev/null | awk '
+        /^Source Output #/ { if (ours && running) found = 1; ours = 0; running = 0 }
+        /Corked: no/ { running = 1 }
+        /application.name = "Corvane"/ { ours = 1 }
+        END { if (ours && running) found = 1; exit !found }'; then
+      echo $(( ($(now_ns) - start) / 1000000 ))
+      return 0
+    fi
+  done
+  echo "measure.sh: no running stream after the click" >&2
+  return 1
+}
 
-echo "launch: $launches starts" >&2
+echo "launch: $launches starts each of the tuner and the bare Qt window" >&2
 times=()
+bare_times=()
+bare_hwm=()
 for i in $(seq 1 "$launches"); do
   start_tuner "$program"
   times+=("$LAUNCH_MS")
-  echo "  start $i: $LAUNCH_MS ms" >&2
   stop_tuner
-done
-launch_ms=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
-
-echo "cpu and memory: tuner running on a plucked E2 for $seconds s" >&2
-make_tone "$work/e2.wav" $(( seconds + 15 ))
-start_tuner "$program"
-click_start_stop
-play_tone "$work/e2.wav"
-sleep 3  # the first blocks are recorded and analysed
-t0=$(cpu_ticks "$TUNER_PID")
-for s in $(seq 1 "$seconds"); do
+  TUNER_TITLE="Bare Qt window" start_tuner "$bare"
+  bare_times+=("$LAUNCH_MS")
   sleep 1
-  [ $(( s % 10 )) -eq 0 ] && echo "  $s s" >&2
+  bare_hwm+=("$(hwm_kb "$TUNER_PID")")
+  stop_tuner
+  echo "  start $i: tuner ${times[-1]} ms, bare window ${bare_times[-1]} ms" >&2
 done
-t1=$(cpu_ticks "$TUNER_PID")
-hwm=$(hwm_kb "$TUNER_PID")
-kill -0 "$TUNER_PID" || { echo "measure.sh: the tuner ended during the run" >&2; exit 1; }
+launch_ms=$(printf '%s\n' "${times[@]}" | median)
+bare_launch_ms=$(printf '%s\n' "${bare_times[@]}" | median)
+bare_mem=$(printf '%s\n' "${bare_hwm[@]}" | median | awk '{ printf "%.1f", $1 / 1024 }')
 
-cpu=$(awk -v d=$(( t1 - t0 )) -v hz="$ticks" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * d / hz / s }')
-mem=$(awk -v k="$hwm" 'BEGIN { printf "%.1f", k / 1024 }')
+make_tone "$work/e2.wav" $(( seconds + 20 ))
+cpus=()
+mems=()
+readies=()
+forbidden='libportaudio|libasound|/alsa-lib/|libjack|libavcodec|libavutil|librsvg|/imageformats/'
+bad_maps=""
+for run in $(seq 1 "$runs"); do
+  echo "run $run of $runs: tuner running on a plucked E2 for $seconds s" >&2
+  start_tuner "$program"
+  play_tone "$work/e2.wav"
+  sleep 1
+  clicked=$(now_ns)
+  click_start_stop
+  readies+=("$(stream_ready_ms "$clicked")")
+  sleep 3  # the first blocks are recorded and analysed
+  t0=$(cpu_ticks "$TUNER_PID")
+  thread_ticks "$TUNER_PID" > "$work/threads0"
+  for s in $(seq 1 "$seconds"); do
+    sleep 1
+    [ $(( s % 30 )) -eq 0 ] && echo "  $s s" >&2
+  done
+  t1=$(cpu_ticks "$TUNER_PID")
+  thread_ticks "$TUNER_PID" > "$work/threads1"
+  kill -0 "$TUNER_PID" || { echo "measure.sh: the tuner ended during the run" >&2; exit 1; }
+  mems+=("$(hwm_kb "$TUNER_PID")")
+  cpus+=("$(awk -v d=$(( t1 - t0 )) -v hz="$ticks" -v s="$seconds" 'BEGIN { printf "%.3f", 100 * d / hz / s }')")
+  # Per thread: the growth of each name's ticks (threads born meanwhile from 0).
+  awk -v hz="$ticks" -v s="$seconds" -v run="$run" '
+    NR == FNR { before[$1] += $2; next }
+    { after[$1] += $2 }
+    END { for (n in after) printf "%s %s %.3f\n", run, n, 100 * (after[n] - before[n]) / hz / s }
+  ' "$work/threads0" "$work/threads1" >> "$work/per-thread"
+  bad_maps+=$(grep -E "$forbidden" "/proc/$TUNER_PID/maps" | awk '{ print $6 }' || true)$'\n'
+  stop_tone
+  stop_tuner
+  echo "  cpu ${cpus[-1]} %, peak memory $(( ${mems[-1]} / 1024 )) MB, stream ready ${readies[-1]} ms" >&2
+done
+
+cpu=$(printf '%s\n' "${cpus[@]}" | median)
+mem=$(printf '%s\n' "${mems[@]}" | median | awk '{ printf "%.1f", $1 / 1024 }')
+ready=$(printf '%s\n' "${readies[@]}" | median)
 verdict() { if awk "BEGIN { exit !($1) }"; then echo ok; else echo MISSED; fi; }
-printf 'launch  %6s ms   (target <= 300 ms)  %s\n' "$launch_ms" "$(verdict "$launch_ms <= 300")"
-printf 'cpu     %6s %%    (target <= 1 %%)     %s\n' "$cpu" "$(verdict "$cpu <= 1")"
-printf 'memory  %6s MB   (target < 60 MB)    %s\n' "$mem" "$(verdict "$mem < 60")"
+echo "conditions: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
+printf 'launch  %6s ms   (target <= 300 ms)  %s   bare Qt window %s ms\n' "$launch_ms" \
+  "$(verdict "$launch_ms <= 300")" "$bare_launch_ms"
+printf 'ready   %6s ms   (target <= 100 ms)  %s\n' "$ready" "$(verdict "$ready <= 100")"
+printf 'cpu     %6s %%    (target <= 0.20 %%)  %s   runs: %s\n' "$cpu" "$(verdict "$cpu <= 0.20")" \
+  "${cpus[*]}"
+printf 'memory  %6s MB   (target <= 40 MB)   %s   bare Qt window %s MB\n' "$mem" \
+  "$(verdict "$mem <= 40")" "$bare_mem"
+echo "cpu per thread, % of one core (median of the runs):"
+awk '{ v[$2] = v[$2] " " $3 } END { for (n in v) print n, v[n] }' "$work/per-thread" |
+  while read -r name values; do
+    printf '  %-20s %s\n' "$name" "$(printf '%s\n' $values | median)"
+  done
+if [ -n "${bad_maps//$'\n'/}" ]; then
+  echo "mapped while tuning (should not be):"
+  printf '%s\n' "$bad_maps" | sed '/^$/d' | sort -u | sed 's/^/  /'
+else
+  echo "mapped while tuning: no PortAudio, ALSA, JACK, codec or image-format plugin library"
+fi

@@ -1,5 +1,7 @@
 #include "platform/core/CaptureQueue.h"
 
+#include <pthread.h>
+
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -10,7 +12,11 @@ CCaptureQueue::CCaptureQueue(HWND window_, HWAVEIN handle_, WORD frameBytes_)
     : window(window_), handle(handle_), frameBytes(frameBytes_ ? frameBytes_ : 1) {
     if (sem_init(&wake, 0, 0) != 0) throw std::system_error(errno, std::generic_category());
     try {
-        notifier = std::thread([this] { NotifierLoop(); });
+        notifier = std::thread([this] {
+            // Named for per-thread figures (top -H, bench/cost/measure.sh).
+            pthread_setname_np(pthread_self(), "wavein-notify");
+            NotifierLoop();
+        });
     } catch (...) {
         sem_destroy(&wake);
         throw;
@@ -103,6 +109,23 @@ void CCaptureQueue::NotifierLoop() {
                                     reinterpret_cast<LPARAM>(header));
         }
         if (stopping.load()) return;
+    }
+}
+
+void ToMmTime(DWORD frames, DWORD frameBytes, DWORD samplesPerSec, MMTIME& time) {
+    switch (time.wType) {
+        case TIME_BYTES:
+            time.u.cb = frames * frameBytes;
+            break;
+        case TIME_MS:
+            time.u.ms = samplesPerSec
+                            ? static_cast<DWORD>(std::uint64_t{frames} * 1000 / samplesPerSec)
+                            : 0;
+            break;
+        default:
+            time.wType = TIME_SAMPLES;
+            time.u.sample = frames;
+            break;
     }
 }
 

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -24,6 +26,23 @@ namespace {
 std::mutex namesGuard;
 QString executablePath;      // empty: the running executable's
 std::string executableName;  // code page 932
+
+// The application's style, less the icon of the overflow button that every
+// menu bar and toolbar makes at once: Qt loads that icon from a file whose
+// format it guesses, and guessing loads every image-format plugin of the
+// system (GIF, ICO, JPEG with libjpeg) into the running program. The window's
+// menu bar and toolbar never overflow, so the button is never shown.
+class CNoOverflowIconStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        if (icon == SP_ToolBarHorizontalExtensionButton ||
+            icon == SP_ToolBarVerticalExtensionButton)
+            return QIcon();
+        return QProxyStyle::standardIcon(icon, option, widget);
+    }
+};
 
 MessageBoxHook& Hook() {
     static MessageBoxHook hook;
@@ -86,6 +105,8 @@ ApplicationScope::ApplicationScope(int& argc, char** argv) {
     auto state = std::make_unique<ScopeState>();
     if (!QApplication::instance()) state->application = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    if (QStyle* base = QStyleFactory::create(QApplication::style()->name()))
+        QApplication::setStyle(new CNoOverflowIconStyle(base));
     InstallFontSubstitutes();
     state->dispatcher = std::make_unique<Dispatcher>();
     // Toolbar buttons follow their update handlers whenever the window

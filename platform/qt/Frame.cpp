@@ -114,7 +114,7 @@ BOOL CToolBar::LoadToolBar(UINT id) {
     const platform::ToolBarTemplate* tmpl = platform::ResourceRegistry::FindToolBar(id);
     const platform::ImageBytes* bitmap = platform::ResourceRegistry::FindBitmap(id);
     if (!tmpl || !bitmap || tmpl->width == 0 || tmpl->height == 0) return FALSE;
-    QImage strip = QImage::fromData(bitmap->data(), static_cast<int>(bitmap->size()));
+    QImage strip = platform::DecodeImage(*bitmap);
     const auto images =
         std::count_if(tmpl->items.begin(), tmpl->items.end(), [](WORD item) { return item != 0; });
     if (strip.isNull() || strip.width() < images * tmpl->width || strip.height() < tmpl->height) {

@@ -1,5 +1,10 @@
 #include "platform/qt/Resources.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,6 +41,24 @@ const T* Get(std::map<UINT, std::unique_ptr<T>>& table, UINT id) {
 }
 
 }  // namespace
+
+const char* ImageFormatOf(const ImageBytes& image) {
+    static constexpr unsigned char kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (image.size() >= sizeof kPng && std::equal(std::begin(kPng), std::end(kPng), image.begin()))
+        return "PNG";
+    if (image.size() >= 2 && image[0] == 'B' && image[1] == 'M') return "BMP";
+    return nullptr;
+}
+
+QImage DecodeImage(const ImageBytes& image) {
+    QByteArray bytes(reinterpret_cast<const char*>(image.data()),
+                     static_cast<qsizetype>(image.size()));
+    QBuffer buffer(&bytes);
+    const char* format = ImageFormatOf(image);
+    QImageReader reader(&buffer, format ? QByteArray(format) : QByteArray());
+    reader.setAutoDetectImageFormat(format == nullptr);
+    return reader.read();
+}
 
 void ResourceRegistry::AddString(UINT id, std::string cp932) {
     Put(TheRegistry().strings, id, std::move(cp932));

@@ -8,6 +8,7 @@
 // text written in UTF-8).
 #pragma once
 
+#include <QImage>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -90,6 +91,13 @@ struct ToolBarTemplate {
 // Bitmaps and icons are image files (BMP, PNG, ICO: whatever QImage loads)
 // given as bytes. An icon may hold several images of different sizes.
 using ImageBytes = std::vector<unsigned char>;
+
+// "BMP" or "PNG" when the bytes start as such a file does, else null.
+const char* ImageFormatOf(const ImageBytes& image);
+// The image the bytes hold; a null image when they hold none. BMP and PNG are
+// read by Qt's own readers straight away: letting Qt guess would first load
+// every image-format plugin of the system to ask each whether it reads them.
+QImage DecodeImage(const ImageBytes& image);
 
 class ResourceRegistry {
 public:

@@ -170,7 +170,7 @@ QIcon LoadIconResource(UINT id) {
     QIcon icon;
     if (const auto* images = ResourceRegistry::FindIcon(id)) {
         for (const ImageBytes& bytes : *images) {
-            QImage image = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
+            QImage image = DecodeImage(bytes);
             if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
         }
     }

@@ -2,6 +2,9 @@
 
 #include <QMainWindow>
 #include <QToolBar>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "TestWindows.h"
 
@@ -34,6 +37,48 @@ TEST_F(AppTest, ViewStandsBelowMenuAndToolbarWithRoomForTheForm) {
     RECT client;
     view->GetClientRect(&client);
     EXPECT_EQ(client.right, viewWidget->width());
+}
+
+// Resource images (the toolbar strip is BMP, icons are PNG) are read by Qt's
+// own readers: guessing their format would load every image-format plugin of
+// the system to ask each whether it reads them.
+TEST(ImageFormat, ResourceImagesDecodeWithoutImageFormatPlugins) {
+    struct Case {
+        const char* file;
+        QSize size;
+    };
+    for (const Case& c : {Case{"Toolbar.bmp", {128, 15}}, Case{"corvane-16.png", {16, 16}}}) {
+        std::ifstream file(std::string(QT_TESTCASE_SOURCEDIR "/../../../res/images/") + c.file,
+                           std::ios::binary);
+        ASSERT_TRUE(file) << c.file;
+        const platform::ImageBytes bytes{std::istreambuf_iterator<char>(file), {}};
+        EXPECT_EQ(platform::DecodeImage(bytes).size(), c.size) << c.file;
+    }
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        EXPECT_EQ(line.find("/imageformats/"), std::string::npos) << line;
+}
+
+TEST(ImageFormat, IsToldByTheFilesFirstBytes) {
+    struct Case {
+        platform::ImageBytes bytes;
+        const char* format;
+    };
+    const Case cases[] = {
+        {{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0}, "PNG"},
+        {{'B', 'M', 0x36, 0}, "BMP"},
+        {{0x89, 'P', 'N', 'G'}, nullptr},  // too short for the signature
+        {{0, 0, 1, 0}, nullptr},           // an ICO file: left to Qt
+        {{}, nullptr},
+    };
+    for (const Case& c : cases) {
+        const char* format = platform::ImageFormatOf(c.bytes);
+        if (c.format)
+            EXPECT_STREQ(format, c.format);
+        else
+            EXPECT_EQ(format, nullptr);
+    }
 }
 
 TEST_F(AppTest, ExitCommandClosesTheMainWindowAndDeletesDocumentAndView) {
