@@ -75,7 +75,6 @@ bool AnalyzeSource(CPcmSource& source, const std::string& name, const AnalyzerSe
         if (progress != nullptr) progress->Update(summary.samples);
         if (got < pieceSamples) break;
     }
-    if (progress != nullptr) progress->End();
 
     summary.leftover = summary.samples - summary.blocks * summary.blockSamples;
     writer.EndFile(summary);

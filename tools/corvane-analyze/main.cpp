@@ -4,11 +4,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "FileAnalysis.h"
+#include "FileBatch.h"
 #include "NoteNames.h"
 #include "Options.h"
-#include "Progress.h"
-#include "RecordWriter.h"
 #include "TextEscape.h"
 
 int main(int argc, char** argv) {
@@ -41,23 +39,11 @@ int main(int argc, char** argv) {
     const CNoteNames names(*probe);
     probe.reset();
 
-    CRecordWriter writer(options.format, options.notation, names, stdout);
-    CProgress progress(isatty(STDERR_FILENO) == 1);
-    int status = 0;
-    for (const std::string& file : options.files) {
-        std::string error;
-        if (!AnalyzeFile(file, settings, writer, &progress, error)) {
-            // Results already printed come first, then the reason.
-            writer.Flush();
-            std::fprintf(stderr, "corvane-analyze: %s: %s\n",
-                         file == "-" ? "standard input" : Printable(file).c_str(),
-                         Printable(error).c_str());
-            status = 1;
-        }
-    }
-    if (!writer.Flush()) {
-        std::fputs("corvane-analyze: cannot write the results to standard output\n", stderr);
-        return 1;
-    }
-    return status;
+    BatchSettings batch;
+    batch.analyzer = settings;
+    batch.format = options.format;
+    batch.notation = options.notation;
+    batch.jobs = options.jobs > 0 ? static_cast<std::size_t>(options.jobs) : AvailableCores();
+    batch.showProgress = isatty(STDERR_FILENO) == 1;
+    return AnalyzeFiles(options.files, batch, names, stdout, stderr);
 }
