@@ -85,6 +85,9 @@ private:
     void PostAll(const std::vector<Posting>& postings);
 
     mutable std::mutex guard;
+    // Held by a delivery from its first step to its last posting, and by
+    // Close, so that nothing is posted once the stream is closed.
+    std::mutex postGuard;
     std::vector<Device> devices;
     std::vector<Call> calls;
     std::map<Call, unsigned> seen;

@@ -45,7 +45,7 @@ const CNoteNames& Names() {
 }
 
 // One live run on its own thread, with a feeder that delivers `audio` as the
-// device records it (faster than real time, never more than the queued
+// device records it (a little faster than real time, never more than the queued
 // capture blocks take).
 class LiveRun {
 public:
@@ -100,7 +100,9 @@ private:
             const std::size_t n = std::min(kPiece, audio.size() - done);
             done += script->Deliver(reinterpret_cast<const BYTE*>(audio.data() + done),
                                     n * sizeof(std::int16_t));
-            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            // About real time (50 ms every 40 ms): the capture ring must not be
+            // overrun while a slow pass (sanitizer builds) holds up the poll.
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
         }
         fed = true;
     }
