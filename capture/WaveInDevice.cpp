@@ -55,8 +55,12 @@ int CWaveInDevice::Requeue(WAVEHDR* header) {
     return waveInAddBuffer(hWaveIn, header, sizeof(WAVEHDR)) == MMSYSERR_NOERROR ? 1 : 0;
 }
 
-void CWaveInDevice::Start() {
-    if (hWaveIn) waveInStart(hWaveIn);
+int CWaveInDevice::Start() {
+    // A stream the system refuses to start would leave a tuner that looks
+    // as if it runs and never shows anything: it is a failed open.
+    if (hWaveIn && waveInStart(hWaveIn) == MMSYSERR_NOERROR) return 1;
+    AfxMessageBox(IDS_WAVEIN_OPEN_FAILED, MB_OK);
+    return 0;
 }
 
 void CWaveInDevice::Reset() {

@@ -26,7 +26,9 @@ public:
     int QueueBuffers();
     // Gives a returned header back when it is both prepared and done.
     int Requeue(WAVEHDR* header);
-    void Start();
+    // 1 when recording has started; else shows 61448 and gives 0 (the
+    // device stays open for the caller to reset and close).
+    int Start();
     void Reset();
     // 1 when closed or already closed; a failure shows 61449 and gives 0.
     // The handle is forgotten either way.

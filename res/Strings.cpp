@@ -32,6 +32,7 @@ void RegisterStringTable() {
                                 "音声入力デバイスのオープンに失敗しました。");
     ResourceRegistry::AddString(IDP_WAVEIN_CLOSE_FAILED,
                                 "音声入力デバイスのクローズに失敗しました。");
+    ResourceRegistry::AddString(IDP_WAVEIN_LOST, "音声入力デバイスが使用できなくなりました。");
 }
 
 const VersionInfo& ProgramVersionInfo() {

@@ -44,6 +44,7 @@
 #define IDP_WAVEIN_QUERY_FAILED 61447
 #define IDP_WAVEIN_OPEN_FAILED 61448
 #define IDP_WAVEIN_CLOSE_FAILED 61449
+#define IDP_WAVEIN_LOST 61450
 
 // Statics without an id of their own.
 #define IDC_STATIC (-1)

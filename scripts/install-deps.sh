@@ -8,7 +8,7 @@ packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
   # libraries
-  qt6-base-dev qt6-base-dev-tools libgl-dev portaudio19-dev libasound2-dev libsndfile1-dev libsamplerate0-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libpulse-dev portaudio19-dev libasound2-dev libsndfile1-dev libsamplerate0-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev libfftw3-dev time
   # fonts: IPAPGothic stands in for the form's Japanese proportional font

@@ -51,7 +51,8 @@ CBelmiraView::CBelmiraView()
       deviceId(0),
       transfer(device, analyzer),
       running(0),
-      workerThreadId(0) {}
+      workerThreadId(0),
+      startStopUnderWay(false) {}
 
 CBelmiraView::~CBelmiraView() = default;
 
@@ -61,6 +62,10 @@ BOOL CBelmiraView::PreCreateWindow(CREATESTRUCT& cs) {
 
 LRESULT CBelmiraView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == MM_WIM_DATA) device.Requeue(reinterpret_cast<WAVEHDR*>(lParam));
+    if (message == WIM_DEVICE_LOST) {
+        OnDeviceLost(reinterpret_cast<HWAVEIN>(wParam));
+        return 0;
+    }
     return CFormView::WindowProc(message, wParam, lParam);
 }
 

@@ -22,7 +22,8 @@ public:
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     // Hands every returned capture block straight back to the device, then
-    // lets the base class handle the message as any other.
+    // lets the base class handle the message as any other; a device that can
+    // record no more (WIM_DEVICE_LOST) stops the tuner.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // 1 while an analysis worker lives (its thread id is set), else 0.
@@ -51,11 +52,27 @@ public:
     CPitchAnalyzer analyzer;
 
 protected:
+    // Window thread only: true while OnStartStop runs (its stop waits for
+    // the worker and handles messages meanwhile).
+    bool startStopUnderWay;
+    class CStartStopScope {
+    public:
+        explicit CStartStopScope(bool& flag_) : flag(flag_), outer(flag_) { flag = true; }
+        ~CStartStopScope() { flag = outer; }
+        CStartStopScope(const CStartStopScope&) = delete;
+        CStartStopScope& operator=(const CStartStopScope&) = delete;
+
+    private:
+        bool& flag;
+        bool outer;
+    };
+
     void OnDraw(CDC* dc) override;
 
     afx_msg int OnCreate(LPCREATESTRUCT cs);
     afx_msg void OnDestroy();
     afx_msg void OnStartStop();
+    void OnDeviceLost(HWAVEIN lost);
     afx_msg void OnInputDevice();
     afx_msg void OnA4Frequency();
     afx_msg void OnNoiseLevel();

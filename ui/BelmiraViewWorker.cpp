@@ -40,6 +40,9 @@ void CBelmiraView::OnDestroy() {
 }
 
 void CBelmiraView::OnStartStop() {
+    // Waiting for the worker handles the window's messages: a lost-device
+    // notice that arrives meanwhile must not start a second stop.
+    const CStartStopScope underWay(startStopUnderWay);
     // Brings back the idle picture until the worker draws its next result.
     InvalidateRect(nullptr, TRUE);
 
@@ -53,18 +56,27 @@ void CBelmiraView::OnStartStop() {
     }
 
     format.SetSampleRate(analyzer.sampleRate);
-    if (device.Query() && device.Open(GetSafeHwnd()) && device.QueueBuffers()) {
-        device.Start();
+    if (device.Query() && device.Open(GetSafeHwnd()) && device.QueueBuffers() && device.Start()) {
         running = 1;
         ResetLastPosition();
         StartWorker();
     }
     if (running == 0) {
-        // Query and Open have shown their messages; headers queued before a
-        // failed add come back here.
+        // Query, Open and Start have shown their messages; headers queued
+        // before a failed add or start come back here.
         device.Reset();
         device.Close();
     }
+}
+
+// The device can record no more: the tuner stops as at a stop click, then
+// says why. A notice from a stream closed since, or one that comes while a
+// start or stop is under way (which closes or replaces the device itself),
+// is not for the device that runs now.
+void CBelmiraView::OnDeviceLost(HWAVEIN lost) {
+    if (startStopUnderWay || running != 1 || lost == nullptr || lost != device.hWaveIn) return;
+    OnStartStop();
+    AfxMessageBox(IDP_WAVEIN_LOST, MB_OK);
 }
 
 void CBelmiraView::StartWorker() {

@@ -1,15 +1,16 @@
 // The tuner program. Its entry point is the window layer's, which registers
 // the resources and runs this application object.
 #include "platform/core/WaveInDriver.h"
-#include "platform/portaudio/PortAudioWaveIn.h"
+#include "platform/system/SystemWaveIn.h"
 #include "ui/BelmiraApp.h"
 
 namespace {
 
-// The program records through PortAudio (tests install a scripted driver
-// instead). PortAudio itself starts only when a device is first asked for.
-const bool portAudioInstalled = [] {
-    platform::SetWaveInDriver(platform::CreatePortAudioDriver());
+// The program records through the desktop's sound server, or PortAudio where
+// there is none (tests install a scripted driver instead). Nothing is
+// connected or loaded until a device is first asked for.
+const bool waveInDriverInstalled = [] {
+    platform::SetWaveInDriver(platform::CreateSystemWaveInDriver());
     return true;
 }();
 

@@ -106,4 +106,21 @@ void CCaptureQueue::NotifierLoop() {
     }
 }
 
+void ToMmTime(DWORD frames, DWORD frameBytes, DWORD samplesPerSec, MMTIME& time) {
+    switch (time.wType) {
+        case TIME_BYTES:
+            time.u.cb = frames * frameBytes;
+            break;
+        case TIME_MS:
+            time.u.ms = samplesPerSec
+                            ? static_cast<DWORD>(std::uint64_t{frames} * 1000 / samplesPerSec)
+                            : 0;
+            break;
+        default:
+            time.wType = TIME_SAMPLES;
+            time.u.sample = frames;
+            break;
+    }
+}
+
 }  // namespace platform

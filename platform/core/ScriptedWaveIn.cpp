@@ -233,6 +233,20 @@ std::size_t CWaveInScript::Deliver(const BYTE* data, std::size_t bytes) {
     return taken;
 }
 
+bool CWaveInScript::LoseDevice() {
+    HWND target = nullptr;
+    HWAVEIN lost = nullptr;
+    {
+        std::lock_guard lock(guard);
+        if (!open) return false;
+        started = false;
+        target = window;
+        lost = handle;
+    }
+    if (target) target->PostMessage(WIM_DEVICE_LOST, reinterpret_cast<WPARAM>(lost), 0);
+    return true;
+}
+
 void CWaveInScript::SetPosition(DWORD frames) {
     std::lock_guard lock(guard);
     position = frames;

@@ -61,6 +61,10 @@ public:
     // Returns the number of frames taken; the position grows by as many.
     std::size_t Deliver(const BYTE* data, std::size_t bytes);
     std::size_t Deliver(const std::vector<BYTE>& data) { return Deliver(data.data(), data.size()); }
+    // The open stream's device goes away, as a real driver reports it: one
+    // WIM_DEVICE_LOST to the stream's window, and no more audio. Returns
+    // false when nothing is open.
+    bool LoseDevice();
     // Sets the position (in sample frames) that the next queries report.
     void SetPosition(DWORD frames);
     // The format in which the position is answered whatever is asked

@@ -78,6 +78,12 @@ UINT waveInGetNumDevs() {
     return state.driver ? state.driver->GetNumDevs() : 0;
 }
 
+std::optional<UINT> platform::WaveInDefaultDevice() {
+    auto& state = State();
+    std::lock_guard lock(state.guard);
+    return state.driver ? state.driver->GetDefaultDevice() : std::nullopt;
+}
+
 MMRESULT waveInGetDevCaps(UINT_PTR uDeviceID, WAVEINCAPS* pwic, UINT cbwic) {
     if (!pwic || cbwic == 0) return MMSYSERR_INVALPARAM;
     UINT id = WAVE_MAPPER;

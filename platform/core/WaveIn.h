@@ -4,6 +4,8 @@
 // comes from the installed driver (platform/core/WaveInDriver.h).
 #pragma once
 
+#include <optional>
+
 #include "platform/wintypes.h"
 
 using MMRESULT = UINT;
@@ -35,6 +37,11 @@ constexpr DWORD WAVE_FORMAT_QUERY = 0x00000001;
 // Posted to the window named at open for every returned header:
 // wParam = the HWAVEIN, lParam = the WAVEHDR*.
 constexpr UINT MM_WIM_DATA = 0x3C0;
+// Posted once to the window named at open when the open stream can record no
+// more by itself (its device removed, the sound server gone, the stream ended
+// without being stopped): wParam = the HWAVEIN, lParam = 0. A message of this
+// layer's own; no other message of the program has its value.
+constexpr UINT WIM_DEVICE_LOST = 0x3CE;
 
 // WAVEHDR::dwFlags.
 constexpr DWORD WHDR_DONE = 0x00000001;
@@ -103,3 +110,9 @@ MMRESULT waveInStart(HWAVEIN hwi);
 MMRESULT waveInReset(HWAVEIN hwi);
 // Safe on any thread, also while another thread closes the handle.
 MMRESULT waveInGetPosition(HWAVEIN hwi, MMTIME* pmmt, UINT cbmmt);
+
+namespace platform {
+// The device id, in the list that waveInGetNumDevs last read, of the input
+// the system records from by default; none when the driver cannot tell.
+std::optional<UINT> WaveInDefaultDevice();
+}  // namespace platform

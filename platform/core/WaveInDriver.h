@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/core/WaveIn.h"
 
@@ -35,6 +36,9 @@ class WaveInDriver {
 public:
     virtual ~WaveInDriver() = default;
     virtual UINT GetNumDevs() = 0;
+    // Index, in the list GetNumDevs last returned, of the system's default
+    // input; none when the driver cannot tell.
+    virtual std::optional<UINT> GetDefaultDevice() { return std::nullopt; }
     virtual MMRESULT GetDevCaps(UINT deviceId, WAVEINCAPS& caps) = 0;
     virtual MMRESULT Query(UINT deviceId, const WAVEFORMATEX& format) = 0;
     // `handle` is the value the stream passes as wParam of its messages.

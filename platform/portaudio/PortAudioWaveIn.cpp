@@ -1,17 +1,17 @@
 #include "platform/portaudio/PortAudioWaveIn.h"
 
-#include <alsa/asoundlib.h>
 #include <fcntl.h>
-#include <portaudio.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <new>
 #include <system_error>
 #include <vector>
 
 #include "platform/core/CaptureQueue.h"
-#include "platform/portaudio/DeviceName.h"
+#include "platform/core/DeviceName.h"
+#include "platform/portaudio/PortAudioLibrary.h"
 
 namespace platform {
 namespace {
@@ -55,6 +55,7 @@ PaSampleFormat SampleFormatOf(const WAVEFORMATEX& format) {
 
 // What the driver and its open streams share.
 struct PortAudioState {
+    const PortAudioLibrary* pa = nullptr;
     bool initialised = false;
     int openStreams = 0;
     std::vector<PaDeviceIndex> inputs;  // wave-input id -> PortAudio device
@@ -63,22 +64,24 @@ struct PortAudioState {
 
     bool Initialise() {
         if (initialised) return true;
-        snd_lib_error_set_handler(IgnoreAlsaError);
+        // Without PortAudio installed the fallback simply has no devices.
+        if (!pa && !(pa = LoadPortAudio())) return false;
+        if (pa->SetAlsaErrorHandler) pa->SetAlsaErrorHandler(IgnoreAlsaError);
         PaError error;
         {
             CQuietStderr quiet;
-            error = Pa_Initialize();
+            error = pa->Pa_Initialize();
         }
         if (error != paNoError) {
             std::fprintf(stderr, "corvane: the audio system did not start: %s\n",
-                         Pa_GetErrorText(error));
+                         pa->Pa_GetErrorText(error));
             return false;
         }
         initialised = true;
         inputs.clear();
-        const PaDeviceIndex count = Pa_GetDeviceCount();
+        const PaDeviceIndex count = pa->Pa_GetDeviceCount();
         for (PaDeviceIndex i = 0; i < count; ++i) {
-            const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
+            const PaDeviceInfo* info = pa->Pa_GetDeviceInfo(i);
             if (info && info->maxInputChannels > 0) inputs.push_back(i);
         }
         return true;
@@ -87,7 +90,7 @@ struct PortAudioState {
     void Terminate() {
         if (!initialised) return;
         CQuietStderr quiet;
-        Pa_Terminate();
+        pa->Pa_Terminate();
         initialised = false;
         inputs.clear();
     }
@@ -100,11 +103,16 @@ struct PortAudioState {
     }
 
     PaDeviceIndex Resolve(UINT deviceId) const {
-        if (deviceId == WAVE_MAPPER) return Pa_GetDefaultInputDevice();
+        if (deviceId == WAVE_MAPPER) return pa->Pa_GetDefaultInputDevice();
         return deviceId < inputs.size() ? inputs[deviceId] : paNoDevice;
     }
 
-    static PaStreamParameters Parameters(PaDeviceIndex device, const WAVEFORMATEX& format) {
+    // The device's description, or null for an unknown one.
+    const PaDeviceInfo* Info(PaDeviceIndex device) const {
+        return device == paNoDevice ? nullptr : pa->Pa_GetDeviceInfo(device);
+    }
+
+    PaStreamParameters Parameters(PaDeviceIndex device, const WAVEFORMATEX& format) const {
         PaStreamParameters parameters{};
         parameters.device = device;
         parameters.channelCount = format.nChannels;
@@ -114,41 +122,39 @@ struct PortAudioState {
         // milliseconds, which through PulseAudio's ALSA plugin means two
         // thread wake-ups (plugin and PortAudio) per short period; a longer
         // buffer lets the periods grow with it.
-        const double high = Pa_GetDeviceInfo(device)->defaultHighInputLatency;
+        const double high = pa->Pa_GetDeviceInfo(device)->defaultHighInputLatency;
         parameters.suggestedLatency = high > kCaptureLatency ? high : kCaptureLatency;
         parameters.hostApiSpecificStreamInfo = nullptr;
         return parameters;
     }
 };
 
-int CaptureCallback(const void* input, void*, unsigned long frames, const PaStreamCallbackTimeInfo*,
-                    PaStreamCallbackFlags, void* queue) {
-    static_cast<CCaptureQueue*>(queue)->Capture(static_cast<const BYTE*>(input), frames);
-    return paContinue;
-}
-
 class PortAudioStream : public WaveInStream {
 public:
-    PortAudioStream(std::shared_ptr<PortAudioState> state_, const WAVEFORMATEX& format, HWND window,
-                    HWAVEIN handle)
+    PortAudioStream(std::shared_ptr<PortAudioState> state_, const WAVEFORMATEX& format,
+                    HWND window_, HWAVEIN handle_)
         : state(std::move(state_)),
-          queue(window, handle, format.nBlockAlign),
+          pa(*state->pa),
+          window(window_),
+          handle(handle_),
+          queue(window_, handle_, format.nBlockAlign),
           frameBytes(format.nBlockAlign),
           samplesPerSec(format.nSamplesPerSec) {}
 
     ~PortAudioStream() override { Close(); }
 
     MMRESULT OpenOn(PaDeviceIndex device, const WAVEFORMATEX& format) {
-        const PaStreamParameters parameters = PortAudioState::Parameters(device, format);
+        const PaStreamParameters parameters = state->Parameters(device, format);
         const unsigned long framesPerCallback = format.nSamplesPerSec / kCallbacksPerSecond;
-        const PaError error =
-            Pa_OpenStream(&stream, &parameters, nullptr, format.nSamplesPerSec,
-                          framesPerCallback > 0 ? framesPerCallback : paFramesPerBufferUnspecified,
-                          paNoFlag, CaptureCallback, &queue);
+        const PaError error = pa.Pa_OpenStream(
+            &stream, &parameters, nullptr, format.nSamplesPerSec,
+            framesPerCallback > 0 ? framesPerCallback : paFramesPerBufferUnspecified, paNoFlag,
+            CaptureCallback, this);
         if (error != paNoError) {
             stream = nullptr;
             return error == paInvalidDevice ? MMSYSERR_BADDEVICEID : MMSYSERR_ALLOCATED;
         }
+        pa.Pa_SetStreamFinishedCallback(stream, FinishedCallback);
         ++state->openStreams;
         return MMSYSERR_NOERROR;
     }
@@ -163,11 +169,13 @@ public:
     MMRESULT Start() override {
         if (!stream) return MMSYSERR_INVALHANDLE;
         queue.Resume();
-        if (Pa_IsStreamActive(stream) == 1) return MMSYSERR_NOERROR;
+        if (pa.Pa_IsStreamActive(stream) == 1) return MMSYSERR_NOERROR;
         // A stream that stopped on its own (its device failed) must be
         // stopped properly before it can start again.
-        Pa_AbortStream(stream);
-        const PaError error = Pa_StartStream(stream);
+        stopping.store(true);
+        pa.Pa_AbortStream(stream);
+        stopping.store(false);
+        const PaError error = pa.Pa_StartStream(stream);
         if (error != paNoError) {
             queue.Stop();
             return MMSYSERR_ERROR;
@@ -179,40 +187,51 @@ public:
         queue.Stop();
         // The result does not matter: a stream that is stopped already, or
         // whose device is gone, records nothing more either way.
-        if (stream) Pa_AbortStream(stream);
+        stopping.store(true);
+        if (stream) pa.Pa_AbortStream(stream);
         queue.ReturnAll();
         return MMSYSERR_NOERROR;
     }
 
     MMRESULT GetPosition(MMTIME& time) override {
-        const DWORD frames = queue.Position();
-        switch (time.wType) {
-            case TIME_BYTES:
-                time.u.cb = frames * frameBytes;
-                break;
-            case TIME_MS:
-                time.u.ms = static_cast<DWORD>(std::uint64_t{frames} * 1000 / samplesPerSec);
-                break;
-            default:
-                time.wType = TIME_SAMPLES;
-                time.u.sample = frames;
-                break;
-        }
+        ToMmTime(queue.Position(), frameBytes, samplesPerSec, time);
         return MMSYSERR_NOERROR;
     }
 
     MMRESULT Close() override {
         if (!stream) return MMSYSERR_NOERROR;
         queue.Stop();
-        Pa_AbortStream(stream);
-        const PaError error = Pa_CloseStream(stream);
+        stopping.store(true);
+        pa.Pa_AbortStream(stream);
+        const PaError error = pa.Pa_CloseStream(stream);
         stream = nullptr;
         --state->openStreams;
         return error == paNoError ? MMSYSERR_NOERROR : MMSYSERR_ERROR;
     }
 
 private:
+    static int CaptureCallback(const void* input, void*, unsigned long frames,
+                               const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags, void* self) {
+        static_cast<PortAudioStream*>(self)->queue.Capture(static_cast<const BYTE*>(input), frames);
+        return paContinue;
+    }
+
+    // PortAudio calls it whenever the stream ends; one that ends without a
+    // reset, close or restart of ours has lost its device. It runs on the
+    // audio thread as it finishes, no longer bound to the audio clock, so
+    // posting (which allocates) is allowed here.
+    static void FinishedCallback(void* self) {
+        auto& stream = *static_cast<PortAudioStream*>(self);
+        if (stream.stopping.load() || stream.lost.exchange(true) || !stream.window) return;
+        stream.window->PostMessage(WIM_DEVICE_LOST, reinterpret_cast<WPARAM>(stream.handle), 0);
+    }
+
     std::shared_ptr<PortAudioState> state;
+    const PortAudioLibrary& pa;
+    HWND window;
+    HWAVEIN handle;
+    std::atomic<bool> stopping{false};
+    std::atomic<bool> lost{false};
     CCaptureQueue queue;
     PaStream* stream = nullptr;
     DWORD frameBytes;
@@ -226,10 +245,17 @@ public:
         return static_cast<UINT>(state->inputs.size());
     }
 
+    std::optional<UINT> GetDefaultDevice() override {
+        if (!state->initialised) return std::nullopt;
+        const PaDeviceIndex device = state->pa->Pa_GetDefaultInputDevice();
+        for (UINT i = 0; i < state->inputs.size(); ++i)
+            if (state->inputs[i] == device) return i;
+        return std::nullopt;
+    }
+
     MMRESULT GetDevCaps(UINT deviceId, WAVEINCAPS& caps) override {
         if (!state->Initialise()) return MMSYSERR_NODRIVER;
-        const PaDeviceIndex device = state->Resolve(deviceId);
-        const PaDeviceInfo* info = device == paNoDevice ? nullptr : Pa_GetDeviceInfo(device);
+        const PaDeviceInfo* info = state->Info(state->Resolve(deviceId));
         if (!info) return MMSYSERR_BADDEVICEID;
         caps = WAVEINCAPS{};
         ToDeviceName(info->name, caps.szPname, sizeof caps.szPname);
@@ -241,9 +267,9 @@ public:
     MMRESULT Query(UINT deviceId, const WAVEFORMATEX& format) override {
         if (!state->Initialise()) return MMSYSERR_NODRIVER;
         const PaDeviceIndex device = state->Resolve(deviceId);
-        if (device == paNoDevice || !Pa_GetDeviceInfo(device)) return MMSYSERR_BADDEVICEID;
-        const PaStreamParameters parameters = PortAudioState::Parameters(device, format);
-        return Pa_IsFormatSupported(&parameters, nullptr, format.nSamplesPerSec) ==
+        if (!state->Info(device)) return MMSYSERR_BADDEVICEID;
+        const PaStreamParameters parameters = state->Parameters(device, format);
+        return state->pa->Pa_IsFormatSupported(&parameters, nullptr, format.nSamplesPerSec) ==
                        paFormatIsSupported
                    ? MMSYSERR_NOERROR
                    : WAVERR_BADFORMAT;
@@ -253,7 +279,7 @@ public:
                   std::unique_ptr<WaveInStream>& stream) override {
         if (!state->Initialise()) return MMSYSERR_NODRIVER;
         const PaDeviceIndex device = state->Resolve(deviceId);
-        if (device == paNoDevice || !Pa_GetDeviceInfo(device)) return MMSYSERR_BADDEVICEID;
+        if (!state->Info(device)) return MMSYSERR_BADDEVICEID;
         std::unique_ptr<PortAudioStream> opened;
         try {
             opened = std::make_unique<PortAudioStream>(state, format, window, handle);

@@ -1,4 +1,4 @@
-// Recording through PortAudio from the virtual sound server: a plucked A2 is
+// Recording through each real driver from the virtual sound server: a plucked A2 is
 // played into it while the device records, the window requeues blocks and a
 // worker moves the audio into the analyzer every 100 ms, as the tuner does.
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@
 #include "capture/WaveInDevice.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Threads.h"
-#include "platform/portaudio/PortAudioWaveIn.h"
+#include "tests/platform/RealDrivers.h"
 #include "tests/platform/TestWindow.h"
 
 namespace {
@@ -43,9 +43,11 @@ public:
     std::filesystem::path path;
 };
 
-TEST(RealCapture, APluckedA2ComesBackInOrderAtTheRightRateAndIsRecognised) {
+class RealCapture : public ::testing::TestWithParam<testing_support::RealDriver> {};
+
+TEST_P(RealCapture, APluckedA2ComesBackInOrderAtTheRightRateAndIsRecognised) {
     platform::CMessageBoxRecorder messages;
-    platform::SetWaveInDriver(platform::CreatePortAudioDriver());
+    platform::SetWaveInDriver(GetParam().create());
     TempDir dir;
     ASSERT_FALSE(dir.path.empty());
     const std::string tone = (dir.path / "pluck.wav").string();
@@ -159,5 +161,9 @@ TEST(RealCapture, APluckedA2ComesBackInOrderAtTheRightRateAndIsRecognised) {
     EXPECT_GE(found, 3);
     EXPECT_EQ(best, kA2);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryRealDriver, RealCapture,
+                         ::testing::ValuesIn(testing_support::kRealDrivers),
+                         [](const auto& driver) { return std::string(driver.param.name); });
 
 }  // namespace

@@ -130,6 +130,18 @@ TEST_F(WaveInDevice, AFailedThirdAddGivesZeroAndResetReturnsTheFirstTwo) {
     EXPECT_EQ(device->Close(), 1);
 }
 
+TEST_F(WaveInDevice, AStartTheSystemRefusesShows61448AndKeepsTheDeviceForTheReset) {
+    ASSERT_EQ(device->Open(&window), 1);
+    ASSERT_EQ(device->QueueBuffers(), 1);
+    script->Fail(Call::Start);
+    EXPECT_EQ(device->Start(), 0);
+    EXPECT_EQ(messages.Ids(), std::vector<UINT>{IDS_WAVEIN_OPEN_FAILED});
+    EXPECT_FALSE(script->IsStarted());
+    EXPECT_NE(device->hWaveIn, nullptr);
+    EXPECT_EQ(device->Start(), 1);  // the next attempt may succeed
+    EXPECT_EQ(messages.Ids().size(), 1u);
+}
+
 TEST_F(WaveInDevice, AFailedCloseShows61449AndForgetsTheHandle) {
     ASSERT_EQ(device->Open(&window), 1);
     script->Fail(Call::Close);

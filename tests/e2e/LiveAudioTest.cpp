@@ -1,5 +1,6 @@
 // The tuner on real audio: the program's application, frame and view record
-// through PortAudio from the virtual sound server's default input, while the
+// through the program's driver (the sound server's protocol) from the virtual
+// server's inputs, while the
 // test plays tones into it with paplay, clicks the big button and reads what
 // the form shows.
 #include <gtest/gtest.h>
@@ -14,16 +15,17 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/core/WaveInDriver.h"
-#include "platform/portaudio/PortAudioWaveIn.h"
+#include "platform/system/SystemWaveIn.h"
 #include "res/resource.h"
 #include "tests/e2e/TunerHarness.h"
+#include "tests/platform/SoundServer.h"
 
 namespace {
 
 using namespace tuner;
 
-const bool portAudioInstalled = [] {
-    platform::SetWaveInDriver(platform::CreatePortAudioDriver());
+const bool driverInstalled = [] {
+    platform::SetWaveInDriver(platform::CreateSystemWaveInDriver());
     return true;
 }();
 
@@ -60,8 +62,10 @@ public:
     Player() { EXPECT_TRUE(dir.isValid()); }
     ~Player() { Stop(); }
 
-    // `synth` is sox's synth effect and its arguments, e.g. "3 pluck E2".
-    void Play(const std::string& name, const std::vector<std::string>& synth) {
+    // `synth` is sox's synth effect and its arguments, e.g. "3 pluck E2";
+    // `sink` the sink played into (empty: the default).
+    void Play(const std::string& name, const std::vector<std::string>& synth,
+              const std::string& sink = "") {
         Stop();
         const std::string file = dir.filePath(QString::fromStdString(name + ".wav")).toStdString();
         std::vector<std::string> make{"sox", "-q", "-n", "-r", "44100", "-b",
@@ -70,7 +74,7 @@ public:
         const pid_t sox = Spawn(make);
         ASSERT_GT(sox, 0) << "sox did not start";
         ASSERT_EQ(WaitFor(sox), 0) << "sox could not make " << name;
-        player = Spawn({"paplay", file});
+        player = sink.empty() ? Spawn({"paplay", file}) : Spawn({"paplay", "-d", sink, file});
         ASSERT_GT(player, 0) << "paplay did not start";
     }
 
@@ -161,6 +165,91 @@ TEST_F(LiveAudio, RapidClicksWhileATonePlaysEndIdleWithTheDeviceClosed) {
     }
     EXPECT_EQ(ControlText(IDC_START_STOP), IdleButtonText());
     EXPECT_TRUE(messages.Ids().empty());
+}
+
+// A null sink of a test's own on the shared server, with a description; its
+// monitor is an input the device list shows as "Monitor of <description>".
+class CExtraSink {
+public:
+    CExtraSink(const std::string& name_, const std::string& description)
+        : name(name_),
+          module(testing_support::LoadModule(
+              "module-null-sink",
+              "sink_name=" + name +
+                  " rate=44100 sink_properties=device.description=" + description)),
+          monitor("Monitor of " + description) {}
+    ~CExtraSink() { Unload(); }
+    CExtraSink(const CExtraSink&) = delete;
+    CExtraSink& operator=(const CExtraSink&) = delete;
+
+    void Unload() {
+        if (module >= 0) testing_support::Run({"pactl", "unload-module", std::to_string(module)});
+        module = -1;
+    }
+    // Its monitor's device id in the list as the device dialog reads it.
+    std::int32_t MonitorId() const {
+        const UINT count = waveInGetNumDevs();
+        for (UINT i = 0; i < count; ++i) {
+            WAVEINCAPS caps{};
+            if (waveInGetDevCaps(i, &caps, sizeof caps) == MMSYSERR_NOERROR &&
+                monitor == caps.szPname)
+                return static_cast<std::int32_t>(i);
+        }
+        return -2;
+    }
+
+    const std::string name;
+    int module;
+
+private:
+    const std::string monitor;
+};
+
+class LiveAudioChosenInput : public LiveAudio {
+protected:
+    void TearDown() override {
+        LiveAudio::TearDown();
+        View().deviceId = static_cast<std::int32_t>(WAVE_MAPPER);
+    }
+};
+
+// The default input hears a plucked A2, the chosen one E2: only recording
+// the chosen input shows E2.
+TEST_F(LiveAudioChosenInput, RecordsTheChosenMonitorWhileAnotherTonePlaysIntoTheDefault) {
+    CExtraSink second("second", "Second");
+    ASSERT_GE(second.module, 0);
+    const std::int32_t id = second.MonitorId();
+    ASSERT_GE(id, 0) << "Monitor of Second is not listed";
+    View().deviceId = id;
+
+    Player intoDefault;
+    intoDefault.Play("a2", {"3", "pluck", "A2", "repeat", "9"});
+    player.Play("e2", {"3", "pluck", "E2", "repeat", "9"}, second.name);
+    ClickStartStop();
+    ASSERT_EQ(View().running, 1) << "the start failed";
+    EXPECT_TRUE(WaitUntil([] { return ShowsE2(); }, 20s))
+        << "detected " << ControlText(IDC_DETECTED_HZ).toStdString();
+    ClickStartStop();
+    EXPECT_TRUE(messages.Ids().empty());
+}
+
+TEST_F(LiveAudioChosenInput, AChosenInputRemovedWhileTuningStopsTheTunerAndSaysSo) {
+    CExtraSink gone("gone", "Gone");
+    ASSERT_GE(gone.module, 0);
+    const std::int32_t id = gone.MonitorId();
+    ASSERT_GE(id, 0) << "Monitor of Gone is not listed";
+    View().deviceId = id;
+    ClickStartStop();
+    ASSERT_EQ(View().running, 1) << "the start failed";
+    ASSERT_TRUE(WaitUntil([] { return View().device.GetSamplePosition() > 0; }, 10s));
+
+    gone.Unload();
+    EXPECT_TRUE(WaitUntil([&] { return View().running == 0 && !messages.Ids().empty(); }, 10s));
+    EXPECT_EQ(messages.Ids(), std::vector<UINT>{IDP_WAVEIN_LOST});
+    EXPECT_EQ(View().IsWorkerAlive(), 0);
+    EXPECT_EQ(View().device.hWaveIn, nullptr);
+    EXPECT_EQ(ControlText(IDC_START_STOP), IdleButtonText());
+    EXPECT_TRUE(CommandEnabled(ID_INPUT_DEVICE));
 }
 
 // Last: the window goes for good (the harness starts the application again

@@ -140,6 +140,8 @@ TEST_F(LiveTuner, AFailedStartShowsItsMessageLeavesTheDeviceClosedAndStartsNoWor
         {"query", Call::Query, 0, {IDS_WAVEIN_QUERY_FAILED}},
         {"open", Call::Open, 0, {IDS_WAVEIN_OPEN_FAILED}},
         {"third header", Call::Add, 2, {}},
+        // A stream the system refuses to start is a failed open.
+        {"start", Call::Start, 0, {IDS_WAVEIN_OPEN_FAILED}},
     };
     for (const StartFailure& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,6 +167,11 @@ TEST_F(LiveTuner, AFailedStartShowsItsMessageLeavesTheDeviceClosedAndStartsNoWor
             // The two headers queued before the failure came back at the reset.
             EXPECT_EQ(Script().CountOf(Call::Reset), 1u);
             EXPECT_EQ(Script().CountOf(Call::Unprepare), 2u);
+        }
+        if (c.failing == Call::Start) {
+            EXPECT_EQ(Script().CountOf(Call::Reset), 1u);
+            EXPECT_EQ(Script().CountOf(Call::Unprepare), 4u);
+            EXPECT_EQ(Script().CountOf(Call::Close), 1u);
         }
     }
 }
@@ -299,6 +306,60 @@ TEST_F(LiveTuner, AWorkerThatCannotBeCreatedLeavesTheDeviceRecordingUntilTheNext
     ClickStartStop();
     EXPECT_EQ(View().running, 0);
     EXPECT_FALSE(Script().IsOpen());
+    EXPECT_TRUE(messages.Ids().empty());
+}
+
+TEST_F(LiveTuner, ADeviceLostWhileRunningStopsAsAStopClickWouldAndSaysSo) {
+    ClickStartStop();
+    ToneFeeder tone(82.1);
+    ASSERT_TRUE(tone.Until([] { return ShowsE2(); }));
+    Script().ClearCalls();
+
+    ASSERT_TRUE(Script().LoseDevice());
+    EXPECT_TRUE(WaitUntil([&] { return View().running == 0 && !messages.Ids().empty(); }, 5s));
+    EXPECT_EQ(messages.Ids(), std::vector<UINT>{IDS_WAVEIN_LOST});
+    EXPECT_EQ(View().IsWorkerAlive(), 0);
+    EXPECT_EQ(View().device.hWaveIn, nullptr);
+    EXPECT_FALSE(Script().IsOpen());
+    EXPECT_EQ(Script().CountOf(Call::Reset), 1u);
+    EXPECT_EQ(Script().CountOf(Call::Close), 1u);
+    EXPECT_EQ(ControlText(IDC_START_STOP), IdleButtonText());
+    EXPECT_EQ(ButtonFontPixels(), formFontPixels);
+    EXPECT_TRUE(CommandEnabled(ID_INPUT_DEVICE));
+    EXPECT_EQ(MeterColour(ViewPixels(), kPlus20Segment), kOrange);  // idle picture again
+
+    // The next click starts again.
+    messages.Clear();
+    ClickStartStop();
+    EXPECT_TRUE(Script().IsStarted());
+    EXPECT_TRUE(messages.Ids().empty());
+}
+
+TEST_F(LiveTuner, ALossNoticeForAnotherStreamOrDuringAStopIsIgnored) {
+    ClickStartStop();
+    const HWAVEIN first = View().device.hWaveIn;
+    ASSERT_NE(first, nullptr);
+    ClickStartStop();
+    // While stopped, for the stream closed by the stop.
+    View().PostMessage(WIM_DEVICE_LOST, reinterpret_cast<WPARAM>(first), 0);
+    Settle();
+    EXPECT_EQ(View().running, 0);
+
+    // While running on a new stream, for the old one.
+    ClickStartStop();
+    ASSERT_NE(View().device.hWaveIn, first);
+    View().PostMessage(WIM_DEVICE_LOST, reinterpret_cast<WPARAM>(first), 0);
+    Settle();
+    EXPECT_EQ(View().running, 1);
+    EXPECT_TRUE(Script().IsStarted());
+
+    // Queued just before a stop click: the stop happens once, silently.
+    Script().ClearCalls();
+    ASSERT_TRUE(Script().LoseDevice());
+    ClickStartStop();
+    Settle();
+    EXPECT_EQ(View().running, 0);
+    EXPECT_EQ(Script().CountOf(Call::Close), 1u);
     EXPECT_TRUE(messages.Ids().empty());
 }
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/portaudio/DeviceName.h"
+#include "platform/core/DeviceName.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/portaudio/DeviceName.h"
+#include "platform/core/DeviceName.h"
 
 #include <cstring>
 #include <string>

@@ -1,5 +1,7 @@
-// The PortAudio driver's device list and format query on the virtual sound
-// server, and that PortAudio's start-up chatter stays off stderr.
+// What every real wave-input driver does on the virtual sound server: its
+// device list (and PortAudio's start-up chatter kept off stderr), the format
+// query, reset and close, the size of the pieces recorded, and a server that
+// goes away while recording.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -13,21 +15,30 @@
 
 #include "platform/core/WaveIn.h"
 #include "platform/core/WaveInDriver.h"
-#include "platform/portaudio/PortAudioWaveIn.h"
+#include "tests/platform/RealDrivers.h"
+#include "tests/platform/SoundServer.h"
+#include "tests/platform/TestWindow.h"
 
 namespace {
+
+using testing_support::CPrivateSoundServer;
+using testing_support::RealDriver;
 
 WAVEFORMATEX MonoPcm16() {
     return {WAVE_FORMAT_PCM, 1, 44100, 88200, 2, 16, 0};
 }
 
-class PortAudioDriver : public ::testing::Test {
+class RealDriverContract : public ::testing::TestWithParam<RealDriver> {
 protected:
-    void SetUp() override { platform::SetWaveInDriver(platform::CreatePortAudioDriver()); }
+    void SetUp() override {
+        auto driver = GetParam().create();
+        ASSERT_NE(driver, nullptr) << "no sound server answers";
+        platform::SetWaveInDriver(std::move(driver));
+    }
     void TearDown() override { platform::SetWaveInDriver(nullptr); }
 };
 
-TEST_F(PortAudioDriver, ListsInputDevicesQuietlyAndAgainOnEveryCount) {
+TEST_P(RealDriverContract, ListsInputDevicesQuietlyAndAgainOnEveryCount) {
     ::testing::internal::CaptureStderr();
     const UINT count = waveInGetNumDevs();
     const UINT again = waveInGetNumDevs();
@@ -48,13 +59,13 @@ TEST_F(PortAudioDriver, ListsInputDevicesQuietlyAndAgainOnEveryCount) {
     EXPECT_EQ(waveInGetDevCaps(count, &caps, sizeof caps), MMSYSERR_BADDEVICEID);
 }
 
-TEST_F(PortAudioDriver, TheDefaultInputTakesTheCaptureFormat) {
+TEST_P(RealDriverContract, TheDefaultInputTakesTheCaptureFormat) {
     const WAVEFORMATEX format = MonoPcm16();
     EXPECT_EQ(waveInOpen(nullptr, WAVE_MAPPER, &format, 0, 0, WAVE_FORMAT_QUERY), MMSYSERR_NOERROR);
     EXPECT_EQ(waveInOpen(nullptr, 4000, &format, 0, 0, WAVE_FORMAT_QUERY), MMSYSERR_BADDEVICEID);
 }
 
-TEST_F(PortAudioDriver, ResetReturnsEveryHeaderAndCloseReleasesTheDevice) {
+TEST_P(RealDriverContract, ResetReturnsEveryHeaderAndCloseReleasesTheDevice) {
     const WAVEFORMATEX format = MonoPcm16();
     HWAVEIN handle = nullptr;
     ASSERT_EQ(waveInOpen(&handle, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
@@ -89,7 +100,7 @@ TEST_F(PortAudioDriver, ResetReturnsEveryHeaderAndCloseReleasesTheDevice) {
 // recorded every 100 ms, so pieces of about that length are both cheap and
 // soon enough. Pieces of the device's default few tens of milliseconds cost
 // a tuner that runs for hours most of its CPU time.
-TEST_F(PortAudioDriver, RecordsInPiecesOfAboutATenthOfASecond) {
+TEST_P(RealDriverContract, RecordsInPiecesOfAboutATenthOfASecond) {
     const WAVEFORMATEX format = MonoPcm16();
     HWAVEIN handle = nullptr;
     ASSERT_EQ(waveInOpen(&handle, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
@@ -124,62 +135,26 @@ TEST_F(PortAudioDriver, RecordsInPiecesOfAboutATenthOfASecond) {
     }
 }
 
-// A sound server of the test's own, so that it can be taken away while
-// recording without disturbing the shared one.
-class CPrivateSoundServer {
-public:
-    CPrivateSoundServer() {
-        char name[] = "/tmp/corvane-lost.XXXXXX";
-        if (!mkdtemp(name)) return;
-        dir = name;
-        env = "XDG_RUNTIME_DIR=" + dir + " PULSE_RUNTIME_PATH=" + dir + "/pulse";
-        socket = dir + "/native";
-        const std::string start = "env " + env +
-                                  " pulseaudio -D --exit-idle-time=-1 --system=false -n"
-                                  " -L 'module-native-protocol-unix socket=" +
-                                  socket +
-                                  "' -L 'module-null-sink sink_name=lost rate=44100'"
-                                  " >/dev/null 2>&1";
-        if (std::system(start.c_str()) != 0) return;
-        const std::string source =
-            "pactl -s unix:" + socket + " set-default-source lost.monitor >/dev/null 2>&1";
-        for (int attempt = 0; attempt < 50 && !running; ++attempt) {
-            running = std::system(source.c_str()) == 0;
-            if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
-    ~CPrivateSoundServer() {
-        Kill();
-        std::error_code ignored;
-        if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
-    }
-    void Kill() {
-        if (!dir.empty())
-            std::system(("env " + env + " pulseaudio --kill >/dev/null 2>&1").c_str());
-    }
-    bool running = false;
-    std::string socket;
-
-private:
-    std::string dir;
-    std::string env;
-};
-
 DWORD PositionOf(HWAVEIN handle) {
     MMTIME time{};
     time.wType = TIME_SAMPLES;
     return waveInGetPosition(handle, &time, sizeof time) == MMSYSERR_NOERROR ? time.u.sample : 0;
 }
 
-TEST_F(PortAudioDriver, ASoundServerThatGoesAwayStopsRecordingButNotTheProgram) {
-    CPrivateSoundServer server;
+TEST_P(RealDriverContract, ASoundServerThatGoesAwayStopsRecordingButNotTheProgram) {
+    CPrivateSoundServer server({"module-null-sink sink_name=lost rate=44100"}, "lost.monitor");
     ASSERT_TRUE(server.running);
-    setenv("PULSE_SERVER", ("unix:" + server.socket).c_str(), 1);
-    waveInGetNumDevs();  // PortAudio starts afresh and meets the private server
+    setenv("PULSE_SERVER", server.Address().c_str(), 1);
+    // A driver of its own, which meets the private server.
+    platform::SetWaveInDriver(GetParam().create());
+    waveInGetNumDevs();
 
     const WAVEFORMATEX format = MonoPcm16();
+    CMessageLog window;
     HWAVEIN handle = nullptr;
-    ASSERT_EQ(waveInOpen(&handle, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveInOpen(&handle, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(&window), 0,
+                         CALLBACK_WINDOW),
+              MMSYSERR_NOERROR);
     std::vector<char> blocks[4];
     WAVEHDR headers[4]{};
     for (int i = 0; i < 4; ++i) {
@@ -208,6 +183,15 @@ TEST_F(PortAudioDriver, ASoundServerThatGoesAwayStopsRecordingButNotTheProgram) 
     }
     EXPECT_TRUE(still) << "the position kept growing without a server";
     EXPECT_LT(before, 4u * 44100u) << "more frames than the headers hold";
+    // The window hears of it once.
+    int lost = 0;
+    for (const PostedMessage& m : window.Take()) {
+        if (m.message != WIM_DEVICE_LOST) continue;
+        ++lost;
+        EXPECT_EQ(m.wParam, reinterpret_cast<WPARAM>(handle));
+        EXPECT_EQ(m.lParam, 0);
+    }
+    EXPECT_EQ(lost, 1);
 
     // Reset and close come back (a hang is caught by the test's time limit).
     EXPECT_EQ(waveInReset(handle), MMSYSERR_NOERROR);
@@ -216,5 +200,9 @@ TEST_F(PortAudioDriver, ASoundServerThatGoesAwayStopsRecordingButNotTheProgram) 
     EXPECT_EQ(waveInClose(handle), MMSYSERR_INVALHANDLE);
     unsetenv("PULSE_SERVER");
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryRealDriver, RealDriverContract,
+                         ::testing::ValuesIn(testing_support::kRealDrivers),
+                         [](const auto& driver) { return std::string(driver.param.name); });
 
 }  // namespace

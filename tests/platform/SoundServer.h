@@ -1,0 +1,50 @@
+// A sound server of a test's own (PulseAudio with the native protocol on a
+// socket in a private directory), so that a test can add and remove devices,
+// stop the server or kill it without disturbing the shared one. Commands run
+// with posix_spawn, so that the ThreadSanitizer build can run them from a
+// threaded process too.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// Runs `args` and gives its exit status (-1 when it could not run).
+int Run(const std::vector<std::string>& args);
+// Loads a module into the server that PULSE_SERVER or the runtime directory
+// names; its index, or -1.
+int LoadModule(const std::string& name, const std::string& arguments);
+
+class CPrivateSoundServer {
+public:
+    // `modules` are the server's -L arguments besides the native protocol;
+    // `defaultSource` becomes the default source.
+    CPrivateSoundServer(const std::vector<std::string>& modules, const std::string& defaultSource);
+    ~CPrivateSoundServer();
+    CPrivateSoundServer(const CPrivateSoundServer&) = delete;
+    CPrivateSoundServer& operator=(const CPrivateSoundServer&) = delete;
+
+    // "unix:<socket>", for PULSE_SERVER and pactl -s.
+    std::string Address() const { return "unix:" + socket; }
+    // pactl against this server; its exit status.
+    int Pactl(const std::vector<std::string>& args) const;
+    // Loads a module; its index, or -1.
+    int LoadModule(const std::string& name, const std::string& arguments) const;
+    // SIGSTOP / SIGCONT: a server that no longer answers, and again.
+    void Pause() const;
+    void Resume() const;
+    void Kill();
+
+    bool running = false;
+
+private:
+    pid_t Pid() const;
+
+    std::string dir;
+    std::string socket;
+};
+
+}  // namespace testing_support
