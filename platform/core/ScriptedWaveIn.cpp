@@ -234,6 +234,7 @@ std::size_t CWaveInScript::Deliver(const BYTE* data, std::size_t bytes) {
 }
 
 bool CWaveInScript::LoseDevice() {
+    std::lock_guard posting(postGuard);
     HWND target = nullptr;
     HWAVEIN lost = nullptr;
     {

@@ -26,9 +26,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr int kE2 = 20;
-constexpr int kG3 = 35;
-
 pid_t Spawn(const std::vector<std::string>& args, int outFd = -1, const std::string& errPath = "") {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -186,9 +183,11 @@ protected:
     CScratchDir dir;
 };
 
+// How many records name each note (without octave: a plucked string's
+// blocks may be heard an octave low, as in the window); "null" for none.
 std::map<std::string, int> NoteCounts(const std::vector<JsonRecord>& records) {
     std::map<std::string, int> counts;
-    for (const JsonRecord& r : records) ++counts[r.at("noteIndex")];
+    for (const JsonRecord& r : records) ++counts[r.at("noteLong")];
     return counts;
 }
 
@@ -223,9 +222,8 @@ TEST_F(LiveAudioTool, TheSecondMonitorByIdAndByNameHearsItsOwnSink) {
         EXPECT_GE(tool.elapsed, 3s);
         EXPECT_LT(tool.elapsed, 6s);
         const auto counts = NoteCounts(records);
-        EXPECT_GE(counts.count(std::to_string(kG3)) ? counts.at(std::to_string(kG3)) : 0, 3)
-            << tool.out;
-        EXPECT_EQ(counts.count(std::to_string(kE2)), 0u) << tool.out;
+        EXPECT_GE(counts.count("G") ? counts.at("G") : 0, 3) << tool.out;
+        EXPECT_EQ(counts.count("E"), 0u) << tool.out;
         EXPECT_EQ(records[0].at("file"), "Monitor of Second");
     }
     // And the default input hears the first sink.
@@ -233,8 +231,8 @@ TEST_F(LiveAudioTool, TheSecondMonitorByIdAndByNameHearsItsOwnSink) {
                      dir.Path("err"));
     ASSERT_EQ(tool.Wait(), 0) << ReadBytes(dir.Path("err"));
     const auto counts = NoteCounts(ParseJsonLines(tool.out));
-    EXPECT_GE(counts.count(std::to_string(kE2)) ? counts.at(std::to_string(kE2)) : 0, 1)
-        << tool.out;
+    EXPECT_GE(counts.count("E") ? counts.at("E") : 0, 1) << tool.out;
+    EXPECT_EQ(counts.count("G"), 0u) << tool.out;
 }
 
 TEST_F(LiveAudioTool, LiveRecordsEqualThoseOfTheSavedFile) {

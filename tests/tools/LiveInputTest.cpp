@@ -129,7 +129,7 @@ protected:
 
     InputDevice Device(const std::string& key) {
         std::string error;
-        auto input = ResolveInput(ListInputs(std::nullopt), key, error);
+        auto input = ResolveInput(ListInputs(), key, error);
         EXPECT_TRUE(input.has_value()) << error;
         return input.value_or(InputDevice{});
     }
@@ -246,6 +246,36 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"ThirdAdd", CWaveInScript::Call::Add, "cannot queue"}),
     [](const auto& param) { return std::string(param.param.name); });
 
+TEST_F(LiveInput, ALostDeviceEndsTheRunWithOneLineAndWholeRecords) {
+    LiveSettings settings;
+    settings.format = OutputFormat::Json;
+    settings.savePath = dir.Path("lost.wav");
+    LiveRun run(script, Device("0"), settings);
+    run.Start(Strings(2.0));
+    run.WaitFed();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(script->LoseDevice());
+    run.Join();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(ReadAll(run.err),
+              "corvane-analyze: Line In: the input device is no longer available\n");
+    EXPECT_FALSE(script->IsOpen());
+    const std::vector<JsonRecord> records = ParseJsonLines(ReadAll(run.out));
+    SF_INFO info;
+    EXPECT_EQ(records.size(), ReadWav(settings.savePath, info).size() / 32768);
+}
+
+TEST_F(LiveInput, AStartTheDeviceRefusesIsAFailedOpen) {
+    script->Fail(CWaveInScript::Call::Start);
+    LiveRun run(script, Device("0"), LiveSettings{});
+    run.Start({});
+    run.Join();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(ReadAll(run.err), "corvane-analyze: Line In: cannot open the input device\n");
+    EXPECT_FALSE(script->IsOpen());
+    EXPECT_EQ(ReadAll(run.out), "");
+}
+
 TEST_F(LiveInput, AFileThatCannotBeCreatedStopsBeforeTheDeviceOpens) {
     LiveSettings settings;
     settings.savePath = dir.Path("no-such-dir/live.wav");
@@ -259,8 +289,11 @@ TEST_F(LiveInput, AFileThatCannotBeCreatedStopsBeforeTheDeviceOpens) {
 
 TEST_F(LiveInput, DevicesAreChosenByIdOrExactName) {
     script->SetDevices({{"Line In", true}, {"Monitor of A", true}, {"Line In", true}});
-    const std::vector<InputDevice> inputs = ListInputs(1u);
+    std::vector<InputDevice> inputs = ListInputs();
     ASSERT_EQ(inputs.size(), 4u);
+    // The scripted driver knows no system default; say it is the monitor.
+    EXPECT_FALSE(inputs[2].systemDefault);
+    inputs[2].systemDefault = true;
     EXPECT_EQ(FormatInputList(inputs, OutputFormat::Json),
               "{\"id\":\"default\",\"name\":\"default\",\"systemDefault\":false}\n"
               "{\"id\":\"0\",\"name\":\"Line In\",\"systemDefault\":false}\n"
@@ -296,7 +329,7 @@ TEST_F(LiveInput, DevicesAreChosenByIdOrExactName) {
         }
     }
     script->SetDevices({});
-    EXPECT_TRUE(ListInputs(std::nullopt).empty());
+    EXPECT_TRUE(ListInputs().empty());
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include "platform/core/Cp932.h"
 #include "platform/core/WaveIn.h"
 
-std::vector<InputDevice> ListInputs(std::optional<UINT> systemDefault) {
+std::vector<InputDevice> ListInputs() {
     std::vector<InputDevice> inputs;
     const UINT count = waveInGetNumDevs();
     if (count == 0) return inputs;
+    // An index into the list just read, so asked for only after reading it.
+    const std::optional<UINT> systemDefault = platform::WaveInDefaultDevice();
     inputs.push_back({WAVE_MAPPER, "default", "default", false});
     for (UINT id = 0; id < count; ++id) {
         WAVEINCAPS caps{};

@@ -19,9 +19,9 @@ struct InputDevice {
     bool systemDefault;  // the device the system records from by default
 };
 
-// Reads the driver's list afresh. `systemDefault`: the id of the system's
-// default input in that list, when the driver knows it.
-std::vector<InputDevice> ListInputs(std::optional<UINT> systemDefault);
+// Reads the driver's list afresh, and then which of its devices is the
+// system's default input, when the driver knows it. Empty without devices.
+std::vector<InputDevice> ListInputs();
 
 // The list in the tool's output formats; the wave mapper comes first. Only
 // when there is at least one device.

@@ -72,6 +72,8 @@ std::string MessageLine(UINT stringId) {
             return "cannot open the input device";
         case IDS_WAVEIN_CLOSE_FAILED:
             return "cannot close the input device";
+        case IDS_WAVEIN_LOST:
+            return "the input device is no longer available";
         default:
             return "message " + std::to_string(stringId);
     }
@@ -112,7 +114,8 @@ int AnalyzeLiveInput(const InputDevice& input, const LiveSettings& settings,
         lines.Say("cannot queue the capture buffers");
         started = false;
     }
-    if (started) device->Start();
+    // A failed start shows 61448, as a failed open does.
+    if (started && !device->Start()) started = false;
     if (!started) {
         device->Reset();
         device->Close();
@@ -136,15 +139,20 @@ int AnalyzeLiveInput(const InputDevice& input, const LiveSettings& settings,
     FileSummary summary;
     summary.blockSamples = analyzer->fftSize;
     bool saveFailed = false;
+    bool lost = false;
 
     auto nextPoll = CPolledReceiver::Clock::now();
     while (!outputFailed && !saveFailed && takenBytes < limitBytes) {
         CPolledReceiver::Message message{};
         while (receiver.Take(message, nextPoll)) {
-            if (message.message == MM_WIM_DATA)
+            if (message.message == MM_WIM_DATA) {
                 device->Requeue(reinterpret_cast<WAVEHDR*>(message.lParam));
+            } else if (message.message == WIM_DEVICE_LOST &&
+                       reinterpret_cast<HWAVEIN>(message.wParam) == device->hWaveIn) {
+                lost = true;
+            }
         }
-        if (stop.load()) break;
+        if (stop.load() || lost) break;
 
         const std::uint32_t writeBefore = analyzer->writePos;
         transfer.TransferCaptured();
@@ -168,13 +176,15 @@ int AnalyzeLiveInput(const InputDevice& input, const LiveSettings& settings,
 
     device->Reset();
     device->Close();
+    // Told after the device is closed, as the window tells it.
+    if (lost) AfxMessageBox(IDS_WAVEIN_LOST, MB_OK);
 
     summary.samples = static_cast<std::int64_t>(takenBytes / sizeof(std::int16_t));
     summary.leftover = summary.samples - summary.blocks * summary.blockSamples;
     writer.EndFile(summary);
     if (!writer.Flush()) outputFailed = true;
 
-    int status = 0;
+    int status = lost ? 1 : 0;
     if (saveFailed) {
         std::fprintf(err, "corvane-analyze: cannot write %s: %s\n",
                      Printable(settings.savePath).c_str(), Printable(error).c_str());

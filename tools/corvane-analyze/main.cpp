@@ -15,7 +15,7 @@
 #include "Options.h"
 #include "TextEscape.h"
 #include "platform/core/WaveInDriver.h"
-#include "platform/portaudio/PortAudioWaveIn.h"
+#include "platform/system/SystemWaveIn.h"
 
 namespace {
 
@@ -40,13 +40,10 @@ void CatchStopSignals() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-// The one place that chooses how the tool records.
+// The tool records through the same driver as the window program: the sound
+// server's own when one answers, PortAudio otherwise.
 void InstallCaptureDriver() {
-    platform::SetWaveInDriver(platform::CreatePortAudioDriver());
-}
-
-std::optional<UINT> SystemDefaultInput() {
-    return std::nullopt;
+    platform::SetWaveInDriver(platform::CreateSystemWaveInDriver());
 }
 
 int UsageError(const std::string& message) {
@@ -58,7 +55,7 @@ int UsageError(const std::string& message) {
 
 int ListInputDevices(OutputFormat format) {
     InstallCaptureDriver();
-    const std::vector<InputDevice> inputs = ListInputs(SystemDefaultInput());
+    const std::vector<InputDevice> inputs = ListInputs();
     if (inputs.empty()) {
         std::fputs("corvane-analyze: no input device found\n", stderr);
         if (format == OutputFormat::Csv)
@@ -106,7 +103,7 @@ int main(int argc, char** argv) {
 
     if (options.live) {
         InstallCaptureDriver();
-        const std::vector<InputDevice> inputs = ListInputs(SystemDefaultInput());
+        const std::vector<InputDevice> inputs = ListInputs();
         std::string error;
         const std::optional<InputDevice> input = ResolveInput(inputs, options.input, error);
         if (!input) {
