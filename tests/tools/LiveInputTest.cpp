@@ -328,8 +328,14 @@ TEST_F(LiveInput, DevicesAreChosenByIdOrExactName) {
             EXPECT_EQ(input->id, c.id);
         }
     }
+    // Without devices only the default input can be asked for (and fails to
+    // open with its own message).
     script->SetDevices({});
     EXPECT_TRUE(ListInputs().empty());
+    std::string error;
+    EXPECT_EQ(ResolveInput({}, "default", error)->id, WAVE_MAPPER);
+    EXPECT_FALSE(ResolveInput({}, "0", error).has_value());
+    EXPECT_EQ(error, "there is no input device");
 }
 
 }  // namespace

@@ -62,11 +62,15 @@ std::string FormatInputList(const std::vector<InputDevice>& inputs, OutputFormat
 
 std::optional<InputDevice> ResolveInput(const std::vector<InputDevice>& inputs,
                                         const std::string& text, std::string& error) {
+    // The default input is tried even when no device is listed: opening it
+    // then fails with the device's own message.
+    if (text == "default")
+        return inputs.empty() ? InputDevice{WAVE_MAPPER, "default", "default", false}
+                              : inputs.front();
     if (inputs.empty()) {
         error = "there is no input device";
         return std::nullopt;
     }
-    if (text == "default") return inputs.front();
     // An id: digits only. Ids come before names, so a device literally named
     // "1" is chosen by its own id.
     if (text.find_first_not_of("0123456789") == std::string::npos) {
