@@ -72,6 +72,9 @@ public:
         return MMSYSERR_NOERROR;
     }
     MMRESULT Close() override {
+        // Waits for a delivery that is still posting: after Close nothing
+        // more reaches the window, which may be gone right after.
+        std::lock_guard posting(script->postGuard);
         std::lock_guard lock(script->guard);
         const MMRESULT result = script->Enter(Call::Close);
         script->open = false;
@@ -207,6 +210,7 @@ bool CWaveInScript::IsStarted() const {
 }
 
 std::size_t CWaveInScript::Deliver(const BYTE* data, std::size_t bytes) {
+    std::lock_guard posting(postGuard);
     std::vector<Posting> postings;
     std::size_t taken = 0;
     {
@@ -235,6 +239,7 @@ std::size_t CWaveInScript::Deliver(const BYTE* data, std::size_t bytes) {
 }
 
 bool CWaveInScript::LoseDevice() {
+    std::lock_guard posting(postGuard);
     HWND target = nullptr;
     HWAVEIN lost = nullptr;
     {

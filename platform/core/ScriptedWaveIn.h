@@ -97,6 +97,9 @@ private:
 
     mutable std::mutex guard;
     std::condition_variable heldQueryChanged;
+    // Held by a delivery from its first step to its last posting, and by
+    // Close, so that nothing is posted once the stream is closed.
+    std::mutex postGuard;
     std::vector<Device> devices;
     std::vector<Call> calls;
     std::map<Call, unsigned> seen;

@@ -317,6 +317,13 @@ private:
     }
     bool Value(std::string& out) {
         if (pos < text.size() && text[pos] == '"') return String(out);
+        for (const std::string_view word : {"true", "false"}) {
+            if (text.compare(pos, word.size(), word) == 0) {
+                out = word;
+                pos += word.size();
+                return true;
+            }
+        }
         if (Take('[')) {
             Skip();
             if (Take(']')) return true;

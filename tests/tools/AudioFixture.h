@@ -66,8 +66,8 @@ double ReferenceFor(std::int32_t a4, std::int32_t noteIndex);
 // One JSON Lines record: every value kept as its JSON text, strings decoded;
 // arrays of strings joined with '|'.
 using JsonRecord = std::map<std::string, std::string>;
-// Parses flat objects with string, number, null and string-array values;
-// fails the current test on anything else.
+// Parses flat objects with string, number, true/false, null and string-array
+// values; fails the current test on anything else.
 std::vector<JsonRecord> ParseJsonLines(const std::string& text);
 
 std::vector<std::string> SplitLines(const std::string& text);

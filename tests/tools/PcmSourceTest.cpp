@@ -1,6 +1,8 @@
 // The sample conversion of the file reader, checked sample by sample.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <limits>
@@ -115,6 +117,32 @@ TEST(PcmSource, RefusesWhatItCannotConvert) {
     CPcmSource bad;
     EXPECT_FALSE(bad.OpenMemory(junk, sizeof junk, error));
     EXPECT_NE(error.find("not an audio file"), std::string::npos) << error;
+}
+
+}  // namespace
+
+namespace {
+
+// libsndfile closes the descriptor of a file it cannot read; closing it once
+// more would close whatever the process opened under that number meanwhile
+// (with several jobs, another job's file).
+TEST(PcmSourceDescriptors, AFileThatIsNotAudioLeavesOtherDescriptorsOpen) {
+    CScratchDir dir;
+    WriteBytes(dir.Path("not-audio.wav"), "RIFF, but not a wave file at all");
+    WriteBytes(dir.Path("other"), "x");
+    int other = -1;
+    {
+        CPcmSource source;
+        std::string error;
+        EXPECT_FALSE(source.OpenPath(dir.Path("not-audio.wav"), error));
+        EXPECT_NE(error.find("not an audio file"), std::string::npos) << error;
+        // Takes the lowest free number: the one the failed open used, if it
+        // was given back.
+        other = open(dir.Path("other").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+    }
+    EXPECT_EQ(fcntl(other, F_GETFD), FD_CLOEXEC) << "descriptor " << other << " was closed";
+    close(other);
 }
 
 }  // namespace

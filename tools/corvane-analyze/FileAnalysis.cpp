@@ -26,6 +26,17 @@ void ToLittleEndian(const std::int16_t* samples, std::size_t count, BYTE* bytes)
 
 }  // namespace
 
+BlockRecord MakeBlockRecord(const CPitchAnalyzer& analyzer, std::int64_t block) {
+    BlockRecord record{};
+    record.block = block;
+    record.time = static_cast<double>(block) * static_cast<double>(analyzer.fftSize) /
+                  static_cast<double>(analyzer.sampleRate);
+    record.pitch = analyzer.DetectPitch();
+    record.reference =
+        ValidNote(record.pitch.noteIndex) ? analyzer.noteTable[record.pitch.noteIndex] : 0.0;
+    return record;
+}
+
 bool AnalyzeSource(CPcmSource& source, const std::string& name, const AnalyzerSettings& settings,
                    CRecordWriter& writer, CProgress* progress, FileSummary& summary,
                    std::string& error) {
@@ -41,7 +52,6 @@ bool AnalyzeSource(CPcmSource& source, const std::string& name, const AnalyzerSe
     const std::size_t pieceSamples = analyzer->fftSize;
     std::vector<std::int16_t> samples(pieceSamples);
     std::vector<BYTE> bytes(pieceSamples * sizeof(std::int16_t));
-    const double sampleRate = analyzer->sampleRate;
 
     summary = FileSummary{};
     summary.blockSamples = static_cast<std::int64_t>(pieceSamples);
@@ -61,21 +71,12 @@ bool AnalyzeSource(CPcmSource& source, const std::string& name, const AnalyzerSe
                                static_cast<std::uint32_t>(got * sizeof(std::int16_t)));
         summary.samples += static_cast<std::int64_t>(got);
         while (analyzer->ComputeSpectrumFrame() == 1) {
-            BlockRecord record{};
-            record.block = summary.blocks;
-            record.time = static_cast<double>(summary.blocks) * static_cast<double>(pieceSamples) /
-                          sampleRate;
-            record.pitch = analyzer->DetectPitch();
-            record.reference = ValidNote(record.pitch.noteIndex)
-                                   ? analyzer->noteTable[record.pitch.noteIndex]
-                                   : 0.0;
-            writer.Block(record);
+            writer.Block(MakeBlockRecord(*analyzer, summary.blocks));
             ++summary.blocks;
         }
         if (progress != nullptr) progress->Update(summary.samples);
         if (got < pieceSamples) break;
     }
-    if (progress != nullptr) progress->End();
 
     summary.leftover = summary.samples - summary.blocks * summary.blockSamples;
     writer.EndFile(summary);

@@ -18,6 +18,10 @@ struct AnalyzerSettings {
     std::int32_t notation = 0;
 };
 
+// The record of the frame the analyzer has just made: block `block` of the
+// input, starting at block × fftSize samples.
+BlockRecord MakeBlockRecord(const CPitchAnalyzer& analyzer, std::int64_t block);
+
 // Analyses an opened source; records go to `writer`. Returns false (reason in
 // `error`) when reading failed part-way; the blocks before stay reported.
 bool AnalyzeSource(CPcmSource& source, const std::string& name, const AnalyzerSettings& settings,

@@ -6,11 +6,32 @@
 
 const char* const kUsageText =
     "Usage: corvane-analyze [options] FILE...\n"
+    "       corvane-analyze [options] --input DEVICE [--duration S] [--save FILE.wav]\n"
+    "       corvane-analyze [--format F] --list-inputs\n"
     "Detects the pitch of recorded sound block by block, exactly as the Corvane\n"
     "tuner does, and prints one record per block of 32768 samples.\n"
     "FILE may be any format libsndfile reads (WAV, FLAC, Ogg, AIFF, ...);\n"
     "'-' reads standard input; input from a pipe is first buffered in a\n"
     "temporary file (in $TMPDIR), since not every format decodes without seeking.\n"
+    "\n"
+    "Files:\n"
+    "  --jobs N          analyse N files at once (default: one per core; 1 analyses\n"
+    "                    them one after the other). The output is the same for\n"
+    "                    every N, in the order of the arguments.\n"
+    "\n"
+    "Live input (records through the tuner's own capture path):\n"
+    "  --list-inputs     list the input devices: 'default' (the system's default\n"
+    "                    input, followed when it changes), then each device by\n"
+    "                    its id (0 is the first) and name, the system's default\n"
+    "                    marked (json and csv: id, name, systemDefault)\n"
+    "  --input DEVICE    analyse what DEVICE records: 'default', an id or a name\n"
+    "                    exactly as --list-inputs shows them. One record per block\n"
+    "                    is printed as soon as the block is analysed; 'file' holds\n"
+    "                    the device's name, 'time' counts from the start\n"
+    "  --duration S      stop after S seconds of audio (default: until Ctrl-C,\n"
+    "                    SIGINT or SIGTERM, which end the run normally)\n"
+    "  --save FILE.wav   also write the audio as it reached the analysis (16-bit\n"
+    "                    mono 44100 Hz WAV); analysing it gives the same records\n"
     "\n"
     "Options:\n"
     "  --a4 HZ           reference frequency of A4, 420 to 445 (default 440)\n"
@@ -32,8 +53,15 @@ const char* const kUsageText =
     "(Hz) and strings (lit string marks; ';'-separated in csv). note, noteLong\n"
     "and reference are null (empty in csv) when no valid note was found.\n"
     "\n"
-    "Exit status: 0 when every file was analysed, 1 when a file could not be\n"
-    "read, 2 for a wrong command line.\n";
+    "Examples:\n"
+    "  corvane-analyze --jobs 2 --format csv take1.flac take2.flac > takes.csv\n"
+    "  corvane-analyze --list-inputs\n"
+    "  corvane-analyze --input 1 --duration 5 --format json\n"
+    "  corvane-analyze --input 'Monitor of Built-in Audio' --save session.wav\n"
+    "\n"
+    "Exit status: 0 when every file was analysed (or the live run ended by its\n"
+    "duration or a signal), 1 when a file could not be read or the device could\n"
+    "not be opened, started or was lost, 2 for a wrong command line.\n";
 
 bool ParseInteger(const std::string& text, long long min, long long max, std::int32_t& value) {
     long long parsed = 0;
@@ -43,6 +71,28 @@ bool ParseInteger(const std::string& text, long long min, long long max, std::in
     if (ec != std::errc() || end != last || text.empty()) return false;
     if (parsed < min || parsed > max) return false;
     value = static_cast<std::int32_t>(parsed);
+    return true;
+}
+
+bool ParseSeconds(const std::string& text, double max, double& value) {
+    // Digits with at most one decimal point: no sign, exponent, "inf" or "nan".
+    bool digit = false;
+    bool point = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!digit) return false;
+    double parsed = 0.0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (ec != std::errc() || end != text.data() + text.size()) return false;
+    if (!(parsed > 0.0) || parsed > max) return false;
+    value = parsed;
     return true;
 }
 
@@ -102,6 +152,10 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, ToolOptions& op
         }
         if (arg == "--help") return ParseOutcome{ParseStatus::Help, {}};
         if (arg == "--version") return ParseOutcome{ParseStatus::Version, {}};
+        if (arg == "--list-inputs") {
+            options.listInputs = true;
+            continue;
+        }
 
         // --name VALUE or --name=VALUE
         std::string name = arg;
@@ -113,7 +167,8 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, ToolOptions& op
             hasValue = true;
         }
         const bool takesValue = name == "--a4" || name == "--noise" || name == "--range" ||
-                                name == "--notation" || name == "--format";
+                                name == "--notation" || name == "--format" || name == "--jobs" ||
+                                name == "--input" || name == "--duration" || name == "--save";
         if (!takesValue) return Usage("unknown option '" + name + "'");
         if (!hasValue) {
             if (i + 1 >= argc) return Usage("option " + name + " needs a value");
@@ -138,6 +193,23 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, ToolOptions& op
                 return Usage("--notation takes " + ChoiceList(kNotations) + ", not '" + value +
                              "'");
             }
+        } else if (name == "--jobs") {
+            if (!ParseInteger(value, 1, kMaxJobs, options.jobs)) {
+                return Usage("--jobs takes a whole number from 1 to " + std::to_string(kMaxJobs) +
+                             ", not '" + value + "'");
+            }
+        } else if (name == "--input") {
+            if (value.empty()) return Usage("--input needs a device: default, an id or a name");
+            options.live = true;
+            options.input = value;
+        } else if (name == "--duration") {
+            if (!ParseSeconds(value, kMaxDurationSeconds, options.duration)) {
+                return Usage("--duration takes a number of seconds greater than 0, not '" + value +
+                             "'");
+            }
+        } else if (name == "--save") {
+            if (value.empty()) return Usage("--save needs a file name");
+            options.savePath = value;
         } else {
             std::int32_t format = 0;
             if (!PickChoice(value, kFormats, format)) {
@@ -146,6 +218,17 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, ToolOptions& op
             options.format = static_cast<OutputFormat>(format);
         }
     }
-    if (options.files.empty()) return Usage("no file given");
+    if (options.listInputs) {
+        if (options.live || !options.files.empty())
+            return Usage("--list-inputs takes no --input and no file");
+    }
+    if (options.live && !options.files.empty())
+        return Usage("--input reads a device, not files: give one or the other");
+    if (!options.live && (options.duration > 0.0 || !options.savePath.empty()))
+        return Usage("--duration and --save apply to --input only");
+    if (options.jobs != 0 && (options.live || options.listInputs))
+        return Usage("--jobs applies to files only");
+    if (!options.listInputs && !options.live && options.files.empty())
+        return Usage("no file given");
     return ParseOutcome{};
 }

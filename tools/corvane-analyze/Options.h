@@ -15,7 +15,17 @@ struct ToolOptions {
     std::int32_t notation = 0;  // NoteNotation: English
     OutputFormat format = OutputFormat::Text;
     std::vector<std::string> files;  // "-" is standard input
+    std::int32_t jobs = 0;           // files analysed at once; 0: one per core
+    bool listInputs = false;
+    bool live = false;      // --input was given
+    std::string input;      // "default", a device id or a device name
+    double duration = 0.0;  // seconds of audio to analyse; 0: until stopped
+    std::string savePath;   // where the live audio is also written; empty: nowhere
 };
+
+// Longest --duration, in seconds (a year; keeps sample counts far from overflow).
+constexpr double kMaxDurationSeconds = 365.0 * 24 * 3600;
+constexpr std::int32_t kMaxJobs = 1024;
 
 enum class ParseStatus {
     Run,   // options holds what to do
@@ -34,5 +44,7 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, ToolOptions& op
 // Strict decimal integer in [min, max]: digits only (one leading '-'
 // allowed), nothing after them, no overflow.
 bool ParseInteger(const std::string& text, long long min, long long max, std::int32_t& value);
+// Strict positive decimal number of seconds ("3", "2.5"), at most `max`.
+bool ParseSeconds(const std::string& text, double max, double& value);
 
 extern const char* const kUsageText;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 #include "Pcm16.h"
 
@@ -81,6 +82,14 @@ std::string FormatName(int format) {
     return "unknown";
 }
 
+// The reason a failed open gives (sf_strerror without a file) lives in one
+// variable of libsndfile for the whole process: opens running at once in
+// several jobs would read each other's reasons.
+std::mutex& OpenGuard() {
+    static std::mutex guard;
+    return guard;
+}
+
 }  // namespace
 
 CPcmSource::CPcmSource() = default;
@@ -149,11 +158,23 @@ bool CPcmSource::OpenDescriptor(int fd, bool regularFile, std::string& error) {
         error = "empty file";
         return false;
     }
-    info = SF_INFO{};
-    file = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
-    if (file == nullptr) {
-        error = std::string("not an audio file libsndfile can read (") + sf_strerror(nullptr) + ")";
+    // libsndfile closes the descriptor when it fails to open it, even when
+    // told not to; give it a duplicate of its own to close, so that ours is
+    // closed exactly once (a second close could hit another job's file).
+    const int libraryFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (libraryFd < 0) {
+        error = SystemError(errno);
         return false;
+    }
+    info = SF_INFO{};
+    {
+        std::lock_guard lock(OpenGuard());
+        file = sf_open_fd(libraryFd, SFM_READ, &info, SF_TRUE);
+        if (file == nullptr) {
+            error =
+                std::string("not an audio file libsndfile can read (") + sf_strerror(nullptr) + ")";
+            return false;
+        }
     }
     return Start(error);
 }
@@ -168,10 +189,14 @@ bool CPcmSource::OpenMemory(const void* data, std::size_t size, std::string& err
     memory.pos = 0;
     virtualIo = SF_VIRTUAL_IO{&MemLength, &MemSeek, &MemRead, &MemWrite, &MemTell};
     info = SF_INFO{};
-    file = sf_open_virtual(&virtualIo, SFM_READ, &info, &memory);
-    if (file == nullptr) {
-        error = std::string("not an audio file libsndfile can read (") + sf_strerror(nullptr) + ")";
-        return false;
+    {
+        std::lock_guard lock(OpenGuard());
+        file = sf_open_virtual(&virtualIo, SFM_READ, &info, &memory);
+        if (file == nullptr) {
+            error =
+                std::string("not an audio file libsndfile can read (") + sf_strerror(nullptr) + ")";
+            return false;
+        }
     }
     return Start(error);
 }

@@ -57,9 +57,19 @@ const char* DeviationName(std::int32_t deviation) {
     return kDeviationNames[deviation];
 }
 
+const char* const kCsvHeader =
+    "file,block,time,frequency,noteIndex,deviation,deviationName,note,noteLong,reference,"
+    "strings\n";
+
 CRecordWriter::CRecordWriter(OutputFormat format_, std::int32_t notation_, const CNoteNames& names_,
                              std::FILE* out_)
     : format(format_), notation(notation_), names(names_), out(out_) {
+    buffer.reserve(kFlushAt + 4096);
+}
+
+CRecordWriter::CRecordWriter(OutputFormat format_, std::int32_t notation_, const CNoteNames& names_,
+                             CRecordSink& sink_)
+    : format(format_), notation(notation_), names(names_), sink(&sink_), headerWritten(true) {
     buffer.reserve(kFlushAt + 4096);
 }
 
@@ -72,6 +82,11 @@ void CRecordWriter::WriteIfFull() {
 }
 
 bool CRecordWriter::Flush() {
+    if (sink != nullptr) {
+        if (!buffer.empty() && !failed && !sink->Write(buffer.data(), buffer.size())) failed = true;
+        buffer.clear();
+        return !failed;
+    }
     if (out != nullptr && !buffer.empty() && !failed) {
         if (std::fwrite(buffer.data(), 1, buffer.size(), out) != buffer.size()) failed = true;
     }
@@ -105,6 +120,7 @@ void CRecordWriter::BeginFile(const std::string& name, const std::string& descri
     fileCsv.clear();
     AppendCsvField(fileCsv, name);
     fileText = Printable(name);
+    if (sink != nullptr) sink->FileBegun();
 
     switch (format) {
         case OutputFormat::Text:
@@ -115,9 +131,7 @@ void CRecordWriter::BeginFile(const std::string& name, const std::string& descri
             break;
         case OutputFormat::Csv:
             if (!headerWritten) {
-                buffer +=
-                    "file,block,time,frequency,noteIndex,deviation,deviationName,note,noteLong,"
-                    "reference,strings\n";
+                buffer += kCsvHeader;
                 headerWritten = true;
             }
             break;

@@ -2,6 +2,7 @@
 // buffer that is written out in large pieces.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -26,11 +27,27 @@ struct FileSummary {
     std::int64_t blockSamples = 0;
 };
 
+// Where a writer's formatted bytes go when they do not go to a stdio stream.
+class CRecordSink {
+public:
+    virtual ~CRecordSink() = default;
+    // A file was opened and its output begins (even if it yields no record).
+    virtual void FileBegun() = 0;
+    // false when the output failed; the writer then writes nothing more.
+    virtual bool Write(const char* data, std::size_t size) = 0;
+};
+
+// The CSV header line, written once before the first file's records.
+extern const char* const kCsvHeader;
+
 class CRecordWriter {
 public:
     // `out` may be null: the records are formatted and dropped.
     CRecordWriter(OutputFormat format, std::int32_t notation, const CNoteNames& names,
                   std::FILE* out);
+    // Into `sink`, which writes the CSV header itself where it belongs.
+    CRecordWriter(OutputFormat format, std::int32_t notation, const CNoteNames& names,
+                  CRecordSink& sink);
     virtual ~CRecordWriter();
     CRecordWriter(const CRecordWriter&) = delete;
     CRecordWriter& operator=(const CRecordWriter&) = delete;
@@ -48,7 +65,8 @@ private:
     OutputFormat format;
     std::int32_t notation;
     const CNoteNames& names;
-    std::FILE* out;
+    std::FILE* out = nullptr;
+    CRecordSink* sink = nullptr;
     bool failed = false;
     bool headerWritten = false;
     std::string fileJson;  // the current file name, escaped once per file

@@ -1,16 +1,77 @@
-// corvane-analyze: the tuner's pitch detection on recorded files.
+// corvane-analyze: the tuner's pitch detection on recorded files and on a
+// live input.
 #include <unistd.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "CorvaneVersion.h"
-#include "FileAnalysis.h"
+#include "FileBatch.h"
+#include "InputList.h"
+#include "LiveInput.h"
 #include "NoteNames.h"
 #include "Options.h"
-#include "Progress.h"
-#include "RecordWriter.h"
 #include "TextEscape.h"
+#include "platform/core/WaveInDriver.h"
+#include "platform/system/SystemWaveIn.h"
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+void RequestStop(int) {
+    stopRequested.store(true);
+}
+
+// SIGINT and SIGTERM end a live run normally at its next poll. A second one
+// finds the default action again and ends the program at once.
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = RequestStop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    // A closed standard output must end the run cleanly, with the saved file
+    // completed, not kill it.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+// The tool records through the same driver as the window program: the sound
+// server's own when one answers, PortAudio otherwise.
+void InstallCaptureDriver() {
+    platform::SetWaveInDriver(platform::CreateSystemWaveInDriver());
+}
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr,
+                 "corvane-analyze: %s\nTry 'corvane-analyze --help' for more information.\n",
+                 Printable(message).c_str());
+    return 2;
+}
+
+int ListInputDevices(OutputFormat format) {
+    InstallCaptureDriver();
+    const std::vector<InputDevice> inputs = ListInputs();
+    if (inputs.empty()) {
+        std::fputs("corvane-analyze: no input device found\n", stderr);
+        if (format == OutputFormat::Csv)
+            std::fputs(FormatInputList(inputs, format).c_str(), stdout);
+    } else {
+        std::fputs(FormatInputList(inputs, format).c_str(), stdout);
+    }
+    if (std::fflush(stdout) != 0) {
+        std::fputs("corvane-analyze: cannot write the list to standard output\n", stderr);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     ToolOptions options;
@@ -23,13 +84,12 @@ int main(int argc, char** argv) {
             std::printf("corvane-analyze %s\n", kCorvaneVersion);
             return 0;
         case ParseStatus::Usage:
-            std::fprintf(
-                stderr, "corvane-analyze: %s\nTry 'corvane-analyze --help' for more information.\n",
-                Printable(parsed.error).c_str());
-            return 2;
+            return UsageError(parsed.error);
         case ParseStatus::Run:
             break;
     }
+
+    if (options.listInputs) return ListInputDevices(options.format);
 
     AnalyzerSettings settings;
     settings.a4Frequency = options.a4Frequency;
@@ -42,23 +102,33 @@ int main(int argc, char** argv) {
     const CNoteNames names(*probe);
     probe.reset();
 
-    CRecordWriter writer(options.format, options.notation, names, stdout);
-    CProgress progress(isatty(STDERR_FILENO) == 1);
-    int status = 0;
-    for (const std::string& file : options.files) {
+    if (options.live) {
+        InstallCaptureDriver();
+        const std::vector<InputDevice> inputs = ListInputs();
         std::string error;
-        if (!AnalyzeFile(file, settings, writer, &progress, error)) {
-            // Results already printed come first, then the reason.
-            writer.Flush();
-            std::fprintf(stderr, "corvane-analyze: %s: %s\n",
-                         file == "-" ? "standard input" : Printable(file).c_str(),
-                         Printable(error).c_str());
-            status = 1;
+        const std::optional<InputDevice> input = ResolveInput(inputs, options.input, error);
+        if (!input) {
+            if (!inputs.empty()) {
+                error += "; the input devices are:\n" + FormatInputList(inputs, OutputFormat::Text);
+                error.pop_back();
+            }
+            return UsageError(error);
         }
+        LiveSettings live;
+        live.analyzer = settings;
+        live.format = options.format;
+        live.notation = options.notation;
+        live.duration = options.duration;
+        live.savePath = options.savePath;
+        CatchStopSignals();
+        return AnalyzeLiveInput(*input, live, names, stdout, stderr, stopRequested);
     }
-    if (!writer.Flush()) {
-        std::fputs("corvane-analyze: cannot write the results to standard output\n", stderr);
-        return 1;
-    }
-    return status;
+
+    BatchSettings batch;
+    batch.analyzer = settings;
+    batch.format = options.format;
+    batch.notation = options.notation;
+    batch.jobs = options.jobs > 0 ? static_cast<std::size_t>(options.jobs) : AvailableCores();
+    batch.showProgress = isatty(STDERR_FILENO) == 1;
+    return AnalyzeFiles(options.files, batch, names, stdout, stderr);
 }

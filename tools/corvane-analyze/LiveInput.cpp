@@ -1,0 +1,203 @@
+#include "LiveInput.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+#include "PcmSource.h"
+#include "PolledReceiver.h"
+#include "RecordWriter.h"
+#include "TextEscape.h"
+#include "WavRecorder.h"
+#include "capture/CaptureMessages.h"
+#include "capture/CaptureTransfer.h"
+#include "capture/WaveFormat.h"
+#include "capture/WaveInDevice.h"
+#include "platform/core/MessageBox.h"
+
+namespace {
+
+constexpr auto kPollEvery = std::chrono::milliseconds(100);
+constexpr std::uint32_t kLagMilliseconds = 200;
+
+// Message boxes of the capture classes become lines on stderr while it lives.
+class CMessageLines {
+public:
+    CMessageLines(std::string inputName, std::FILE* err_)
+        : prefix("corvane-analyze: " + Printable(inputName) + ": "), err(err_) {
+        previous = platform::SetMessageBoxHandler([this](UINT id, UINT, UINT) {
+            const std::string line = prefix + MessageLine(id) + "\n";
+            std::fputs(line.c_str(), err);
+            std::fflush(err);
+            return IDOK;
+        });
+    }
+    ~CMessageLines() { platform::SetMessageBoxHandler(std::move(previous)); }
+    CMessageLines(const CMessageLines&) = delete;
+    CMessageLines& operator=(const CMessageLines&) = delete;
+
+    void Say(const std::string& what) {
+        const std::string line = prefix + what + "\n";
+        std::fputs(line.c_str(), err);
+        std::fflush(err);
+    }
+
+private:
+    std::string prefix;
+    std::FILE* err;
+    platform::MessageBoxHandler previous;
+};
+
+// The bytes the last transfer wrote into the analyzer's ring, from `from`
+// to its write position, in at most two pieces.
+template <typename Use>
+void ForNewRingBytes(const CPitchAnalyzer& analyzer, std::uint32_t from, std::uint32_t count,
+                     Use use) {
+    const std::uint32_t first = std::min(count, analyzer.ringSize - from);
+    if (first > 0) use(analyzer.ringBuffer + from, first);
+    if (count > first) use(analyzer.ringBuffer, count - first);
+}
+
+}  // namespace
+
+std::string MessageLine(UINT stringId) {
+    switch (stringId) {
+        case IDS_MEMORY_ALLOCATION_FAILED:
+            return "cannot allocate the capture buffers";
+        case IDS_WAVEIN_QUERY_FAILED:
+            return "the input device does not record 16-bit mono 44100 Hz (query failed)";
+        case IDS_WAVEIN_OPEN_FAILED:
+            return "cannot open the input device";
+        case IDS_WAVEIN_CLOSE_FAILED:
+            return "cannot close the input device";
+        case IDS_WAVEIN_LOST:
+            return "the input device is no longer available";
+        default:
+            return "message " + std::to_string(stringId);
+    }
+}
+
+int AnalyzeLiveInput(const InputDevice& input, const LiveSettings& settings,
+                     const CNoteNames& names, std::FILE* out, std::FILE* err,
+                     const std::atomic<bool>& stop) {
+    CMessageLines lines(input.name, err);
+
+    CWavRecorder recorder;
+    std::string error;
+    if (!settings.savePath.empty() && !recorder.Create(settings.savePath, error)) {
+        std::fprintf(err, "corvane-analyze: cannot create %s: %s\n",
+                     Printable(settings.savePath).c_str(), Printable(error).c_str());
+        return 1;
+    }
+
+    // The same objects, in the same roles, as in the tuner's view.
+    auto analyzer = std::make_unique<CPitchAnalyzer>();
+    analyzer->SetA4Frequency(settings.analyzer.a4Frequency);
+    analyzer->SetNoiseLevel(settings.analyzer.noiseLevel);
+    analyzer->SetRange(settings.analyzer.range);
+    analyzer->SetNotation(settings.analyzer.notation);
+    CWaveFormat format;
+    auto device = std::make_unique<CWaveInDevice>();
+    auto deviceId = static_cast<std::int32_t>(input.id);
+    device->SetFormat(&format);
+    device->SetDeviceIdSource(&deviceId);
+    CCaptureTransfer transfer(*device, *analyzer);
+    transfer.SetFormat(&format);
+    transfer.startLag = format.MillisecondsToSamples(kLagMilliseconds);
+    CPolledReceiver receiver;
+
+    format.SetSampleRate(analyzer->sampleRate);
+    bool started = device->Query() && device->Open(&receiver);
+    if (started && !device->QueueBuffers()) {
+        lines.Say("cannot queue the capture buffers");
+        started = false;
+    }
+    // A failed start shows 61448, as a failed open does.
+    if (started && !device->Start()) started = false;
+    if (!started) {
+        device->Reset();
+        device->Close();
+        return 1;
+    }
+    transfer.ResetLastPosition();
+
+    CRecordWriter writer(settings.format, settings.notation, names, out);
+    writer.BeginFile(input.name, "live input, 16-bit mono 44100 Hz");
+    bool outputFailed = !writer.Flush();
+
+    const std::uint32_t blockBytes = analyzer->fftSize * sizeof(std::int16_t);
+    // What reaches the analyzer beyond the duration is neither analysed nor
+    // saved, so that the saved file holds exactly the analysed audio.
+    const std::uint64_t limitBytes =
+        settings.duration > 0.0
+            ? static_cast<std::uint64_t>(settings.duration * analyzer->sampleRate) *
+                  sizeof(std::int16_t)
+            : std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t takenBytes = 0;
+    FileSummary summary;
+    summary.blockSamples = analyzer->fftSize;
+    bool saveFailed = false;
+    bool lost = false;
+
+    auto nextPoll = CPolledReceiver::Clock::now();
+    while (!outputFailed && !saveFailed && takenBytes < limitBytes) {
+        CPolledReceiver::Message message{};
+        while (receiver.Take(message, nextPoll)) {
+            if (message.message == MM_WIM_DATA) {
+                device->Requeue(reinterpret_cast<WAVEHDR*>(message.lParam));
+            } else if (message.message == WIM_DEVICE_LOST &&
+                       reinterpret_cast<HWAVEIN>(message.wParam) == device->hWaveIn) {
+                lost = true;
+            }
+        }
+        if (stop.load() || lost) break;
+
+        const std::uint32_t writeBefore = analyzer->writePos;
+        transfer.TransferCaptured();
+        const std::uint32_t moved =
+            (analyzer->writePos + analyzer->ringSize - writeBefore) % analyzer->ringSize;
+        const auto taken =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(moved, limitBytes - takenBytes));
+        takenBytes += taken;
+        ForNewRingBytes(*analyzer, writeBefore, taken, [&](const BYTE* data, std::uint32_t n) {
+            if (!saveFailed && !recorder.Append(data, n, error)) saveFailed = true;
+        });
+
+        while (static_cast<std::uint64_t>(summary.blocks + 1) * blockBytes <= takenBytes &&
+               analyzer->ComputeSpectrumFrame() == 1) {
+            writer.Block(MakeBlockRecord(*analyzer, summary.blocks));
+            ++summary.blocks;
+            if (!writer.Flush()) outputFailed = true;
+        }
+        nextPoll = CPolledReceiver::Clock::now() + kPollEvery;
+    }
+
+    device->Reset();
+    device->Close();
+    // Told after the device is closed, as the window tells it.
+    if (lost) AfxMessageBox(IDS_WAVEIN_LOST, MB_OK);
+
+    summary.samples = static_cast<std::int64_t>(takenBytes / sizeof(std::int16_t));
+    summary.leftover = summary.samples - summary.blocks * summary.blockSamples;
+    writer.EndFile(summary);
+    if (!writer.Flush()) outputFailed = true;
+
+    int status = lost ? 1 : 0;
+    if (saveFailed) {
+        std::fprintf(err, "corvane-analyze: cannot write %s: %s\n",
+                     Printable(settings.savePath).c_str(), Printable(error).c_str());
+        status = 1;
+    }
+    if (!recorder.Close(error)) {
+        std::fprintf(err, "corvane-analyze: cannot complete %s: %s\n",
+                     Printable(settings.savePath).c_str(), Printable(error).c_str());
+        status = 1;
+    }
+    if (outputFailed) {
+        std::fputs("corvane-analyze: cannot write the results to standard output\n", err);
+        status = 1;
+    }
+    return status;
+}
