@@ -94,7 +94,8 @@ case "$1" in
         "  --format F        output"
     ;;
 --list-inputs)
-    printf '%s\n' "default  Default input" "0        Monitor of Null Output (default)" "1        Second"
+    printf '%s\n' "default  the system's default input (follows it when it changes)" \
+        "0        Monitor of Null Output  [system default]" "1        Second"
     ;;
 esac
 TOOL
