@@ -8,8 +8,8 @@
 #            xdotool's click and the polling with pactl, so it is an upper
 #            bound)
 #   cpu      share of one core while a plucked E2 plays and the tuner runs
-#            (utime + stime of the process over --seconds, median of --runs
-#            runs), and the same per thread
+#            (the scheduler's run time of all its threads over --seconds,
+#            median of --runs runs), and the same per thread
 #   memory   peak resident set size (VmHWM) at the end of each run (median)
 #   mapped   libraries the tuning process must not map: PortAudio, ALSA and
 #            its plugins, JACK, codecs, Qt's image-format plugins
@@ -61,18 +61,19 @@ trap cleanup EXIT
 unset QT_QPA_PLATFORM
 wait_for_display
 
-ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# CPU time in nanoseconds from the scheduler's own account (schedstat), exact
+# also for threads that wake briefly many times a second, which the 10 ms
+# ticks of utime and stime only sample.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s }'; }
 hwm_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
-# "name ticks" for every thread of process $1 (a name may stand more than once).
-thread_ticks() {
+# "name nanoseconds" for every thread of process $1 (a name may stand more
+# than once).
+thread_ns() {
   local task
   for task in /proc/"$1"/task/*; do
-    [ -r "$task/stat" ] || continue
-    # The name is in parentheses and may hold spaces: take what follows it.
-    printf '%s %s\n' "$(tr ' ' '_' < "$task/comm")" \
-      "$(sed 's/.*) //' "$task/stat" | awk '{ print $12 + $13 }')"
+    [ -r "$task/schedstat" ] || continue
+    printf '%s %s\n' "$(tr ' ' '_' < "$task/comm")" "$(awk '{ print $1 }' "$task/schedstat")"
   done
 }
 # Waits until the sound server has a running (uncorked) recording stream of
@@ -127,22 +128,22 @@ for run in $(seq 1 "$runs"); do
   click_start_stop
   readies+=("$(stream_ready_ms "$clicked")")
   sleep 3  # the first blocks are recorded and analysed
-  t0=$(cpu_ticks "$TUNER_PID")
-  thread_ticks "$TUNER_PID" > "$work/threads0"
+  t0=$(cpu_ns "$TUNER_PID")
+  thread_ns "$TUNER_PID" > "$work/threads0"
   for s in $(seq 1 "$seconds"); do
     sleep 1
     [ $(( s % 30 )) -eq 0 ] && echo "  $s s" >&2
   done
-  t1=$(cpu_ticks "$TUNER_PID")
-  thread_ticks "$TUNER_PID" > "$work/threads1"
+  t1=$(cpu_ns "$TUNER_PID")
+  thread_ns "$TUNER_PID" > "$work/threads1"
   kill -0 "$TUNER_PID" || { echo "measure.sh: the tuner ended during the run" >&2; exit 1; }
   mems+=("$(hwm_kb "$TUNER_PID")")
-  cpus+=("$(awk -v d=$(( t1 - t0 )) -v hz="$ticks" -v s="$seconds" 'BEGIN { printf "%.3f", 100 * d / hz / s }')")
-  # Per thread: the growth of each name's ticks (threads born meanwhile from 0).
-  awk -v hz="$ticks" -v s="$seconds" -v run="$run" '
+  cpus+=("$(awk -v d=$(( t1 - t0 )) -v s="$seconds" 'BEGIN { printf "%.3f", 100 * d / 1e9 / s }')")
+  # Per thread: the growth of each name's time (threads born meanwhile from 0).
+  awk -v s="$seconds" -v run="$run" '
     NR == FNR { before[$1] += $2; next }
     { after[$1] += $2 }
-    END { for (n in after) printf "%s %s %.3f\n", run, n, 100 * (after[n] - before[n]) / hz / s }
+    END { for (n in after) printf "%s %s %.3f\n", run, n, 100 * (after[n] - before[n]) / 1e9 / s }
   ' "$work/threads0" "$work/threads1" >> "$work/per-thread"
   bad_maps+=$(grep -E "$forbidden" "/proc/$TUNER_PID/maps" | awk '{ print $6 }' || true)$'\n'
   stop_tone
