@@ -41,9 +41,12 @@ expect() {
     fi
 }
 
-# The program as built: its --help lists no live input.
+# The program as built, options and values from its own --help.
 PATH="$tool_dir:$PATH"
-expect "--a4|--format|--help|--noise|--notation|--range|--version" corvane-analyze --
+expect "--a4|--duration|--format|--help|--input|--jobs|--list-inputs|--noise|--notation|--range|--save|--version" corvane-analyze --
+expect "--jobs" corvane-analyze --j
+expect "" corvane-analyze --jobs ""
+expect "" corvane-analyze --duration ""
 expect "--noise|--notation" corvane-analyze --n
 expect "high|low|middle" corvane-analyze --range ""
 expect "middle" corvane-analyze --range = m
@@ -60,12 +63,12 @@ touch "$work/dir/e2.wav" "$work/dir/bass.FLAC" "$work/dir/notes.txt" "$work/dir/
     cd "$work/dir" || exit 1
     expect "bass.FLAC|e2.wav|live.ogg|takes" corvane-analyze ""
     expect "e2.wav" corvane-analyze --range low e
+    expect "e2.wav|takes" corvane-analyze --input 1 --save ""
     [ "$failures" -eq 0 ]
 ) || failures=$((failures + 1))
 
 # Without --list-inputs in --help, --input offers nothing: the program is not
 # asked for inputs, even by an option it would answer.
-expect "" corvane-analyze --input ""
 mkdir -p "$work/old"
 cat > "$work/old/corvane-analyze" <<'TOOL'
 #!/bin/sh
