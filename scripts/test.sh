@@ -27,7 +27,7 @@ for preset in default asan tsan; do
   ctest --preset "$preset" -j "$jobs"
 done
 
-# Tests that need the virtual sound server (real PortAudio capture) and, for
+# Tests that need the virtual sound server (real capture through it) and, for
 # the window, a real X server. They run one at a time: they share the server.
 for preset in default tsan; do
   if ctest --test-dir "build/$preset" -N -L "audio|x11" | grep -q "Total Tests: [1-9]"; then
