@@ -41,9 +41,9 @@ expect() {
     fi
 }
 
-# The program as built: its --help lists no live input.
+# The program as built: every option its --help lists.
 PATH="$tool_dir:$PATH"
-expect "--a4|--format|--help|--noise|--notation|--range|--version" corvane-analyze --
+expect "--a4|--duration|--format|--help|--input|--jobs|--list-inputs|--noise|--notation|--range|--save|--version" corvane-analyze --
 expect "--noise|--notation" corvane-analyze --n
 expect "high|low|middle" corvane-analyze --range ""
 expect "middle" corvane-analyze --range = m
