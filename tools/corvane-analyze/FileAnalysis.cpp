@@ -7,10 +7,6 @@
 
 namespace {
 
-bool ValidNote(std::int32_t noteIndex) {
-    return noteIndex >= 1 && noteIndex <= 88;
-}
-
 // The ring takes little-endian bytes, as the capture device delivers them.
 void ToLittleEndian(const std::int16_t* samples, std::size_t count, BYTE* bytes) {
     if constexpr (std::endian::native == std::endian::little) {
@@ -33,7 +29,7 @@ BlockRecord MakeBlockRecord(const CPitchAnalyzer& analyzer, std::int64_t block) 
                   static_cast<double>(analyzer.sampleRate);
     record.pitch = analyzer.DetectPitch();
     record.reference =
-        ValidNote(record.pitch.noteIndex) ? analyzer.noteTable[record.pitch.noteIndex] : 0.0;
+        IsNamedNote(record.pitch.noteIndex) ? analyzer.noteTable[record.pitch.noteIndex] : 0.0;
     return record;
 }
 

@@ -12,10 +12,10 @@
 #include "RecordWriter.h"
 
 struct AnalyzerSettings {
-    std::int32_t a4Frequency = 440;
-    std::int32_t noiseLevel = 12;
-    std::int32_t range = 1;
-    std::int32_t notation = 0;
+    std::int32_t a4Frequency = kDefaultA4Frequency;
+    std::int32_t noiseLevel = kDefaultNoiseLevel;
+    std::int32_t range = ToInt(kDefaultRange);
+    std::int32_t notation = ToInt(kDefaultNotation);
 };
 
 // The record of the frame the analyzer has just made: block `block` of the

@@ -15,7 +15,7 @@ public:
     const std::string& Short(int notation, int noteIndex) const;
     const std::string& Long(int notation, int noteIndex) const;
 
-    static int PitchClass(int noteIndex) { return (noteIndex + 11) % kPitchClassCount; }
+    static int PitchClass(int noteIndex) { return ::PitchClass(noteIndex); }
 
 private:
     std::string shortNames[kNotationCount][kPitchClassCount];

@@ -19,10 +19,6 @@ constexpr const char* kMeterLabels[] = {"", "-40", "-20", "-10", "OK", "+10", "+
 constexpr const char* kBassLabels[kBassStringCount] = {"1G", "2D", "3A", "4E"};
 constexpr const char* kGuitarLabels[kGuitarStringCount] = {"1E", "2B", "3G", "4D", "5A", "6E"};
 
-bool ValidNote(std::int32_t noteIndex) {
-    return noteIndex >= 1 && noteIndex <= 88;
-}
-
 // Shortest text that reads back as the same double.
 void AppendDouble(std::string& out, double value) {
     char text[32];
@@ -142,7 +138,7 @@ void CRecordWriter::BeginFile(const std::string& name, const std::string& descri
 }
 
 void CRecordWriter::Block(const BlockRecord& r) {
-    const bool valid = ValidNote(r.pitch.noteIndex);
+    const bool valid = IsNamedNote(r.pitch.noteIndex);
     const std::int32_t deviation = r.pitch.deviation;
     switch (format) {
         case OutputFormat::Json:
