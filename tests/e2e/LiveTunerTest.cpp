@@ -27,8 +27,8 @@
 namespace {
 
 using namespace tuner;
-using platform::CWaveInScript;
-using Call = CWaveInScript::Call;
+using platform::WaveInScript;
+using Call = WaveInScript::Call;
 
 constexpr QRgb kBlack = 0x000000;
 constexpr QRgb kGreen = 0x00FF00;
@@ -39,9 +39,9 @@ constexpr int kPitchClassE = 7;  // (20 + 11) mod 12
 constexpr int kGuitar6E = 5;
 constexpr int kBass4E = 3;
 
-CWaveInScript& Script() {
-    static std::shared_ptr<CWaveInScript> script = [] {
-        auto s = CWaveInScript::Install();
+WaveInScript& Script() {
+    static std::shared_ptr<WaveInScript> script = [] {
+        auto s = WaveInScript::Install();
         s->SetDevices({{"Mic", true}, {"Line", true}});
         return s;
     }();
@@ -127,7 +127,7 @@ protected:
         EXPECT_FALSE(Script().IsOpen());
     }
 
-    platform::CMessageBoxRecorder messages;
+    platform::MessageBoxRecorder messages;
     int formFontPixels = 0;
 };
 

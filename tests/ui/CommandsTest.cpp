@@ -114,7 +114,7 @@ namespace {
 // which gives it straight back to the device: the device keeps all four.
 TEST(Commands, ReturnedBlocksGoBackToTheDevice) {
     CBelmiraView& view = View();
-    platform::CWaveInScript& script = uitest::Script();
+    platform::WaveInScript& script = uitest::Script();
     script.SetDevices({{"Mic", true}});
     ASSERT_EQ(view.device.Query(), 1);
     ASSERT_EQ(view.device.Open(view.GetSafeHwnd()), 1);

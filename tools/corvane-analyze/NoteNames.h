@@ -5,11 +5,11 @@
 
 #include "analysis/PitchAnalyzer.h"
 
-class CNoteNames {
+class NoteNames {
 public:
     // Converts the name tables of `analyzer`.
-    explicit CNoteNames(const CPitchAnalyzer& analyzer);
-    virtual ~CNoteNames();
+    explicit NoteNames(const CPitchAnalyzer& analyzer);
+    virtual ~NoteNames();
 
     // Names of a valid note index (1 to 88) in `notation` (0 to 4).
     const std::string& Short(int notation, int noteIndex) const;
