@@ -1,5 +1,6 @@
-// Geometry and colours of the cents meter and the string marks, shared by the
-// window code and the file analyser so that both draw the very same picture.
+// Geometry and colours of the cents meter and the string marks that the
+// window draws; corvane-analyze takes the counts of segments and strings
+// from here to name the same segments and strings in its records.
 #pragma once
 
 #include "platform/wintypes.h"

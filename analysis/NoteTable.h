@@ -4,8 +4,3 @@
 #include "analysis/PitchAnalyzer.h"
 
 extern const double baseNoteTable[kNoteCount];
-
-// Pitch class of a note index, 0 being A; meaningful for indexes 1 to 88.
-constexpr int PitchClass(int noteIndex) {
-    return (noteIndex + 11) % 12;
-}

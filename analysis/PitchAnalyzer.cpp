@@ -10,8 +10,8 @@ namespace {
 // Band width in Hz of each analysis range; any value but Low and Middle
 // analyses with the widest bands.
 double BandWidthOf(std::int32_t range) {
-    if (range == Low) return 40.0;
-    if (range == Middle) return 100.0;
+    if (range == ToInt(EmphasisRange::Low)) return 40.0;
+    if (range == ToInt(EmphasisRange::Middle)) return 100.0;
     return 400.0;
 }
 
@@ -29,7 +29,7 @@ CPitchAnalyzer::CPitchAnalyzer()
       noiseLevel(0),
       a4Frequency(0),
       notation(0),
-      range(Middle),
+      range(ToInt(kDefaultRange)),
       longNoteNames{},
       shortNoteNames{},
       binWidth(0.0),
@@ -45,9 +45,9 @@ CPitchAnalyzer::CPitchAnalyzer()
     std::copy(std::begin(kBassStringRects), std::end(kBassStringRects), bassStringRects);
 
     logScale = 40.0;
-    noiseLevel = 12;
-    a4Frequency = 440;
-    notation = English;
+    noiseLevel = kDefaultNoiseLevel;
+    a4Frequency = kDefaultA4Frequency;
+    notation = ToInt(kDefaultNotation);
     sampleRate = 44100;
     InitNoteNames();
     SetFftSize(32768);
@@ -78,8 +78,8 @@ void CPitchAnalyzer::SetFftSize(std::uint32_t n) {
     halfFftSize = n >> 1;
     binWidth = static_cast<double>(sampleRate) / static_cast<double>(fftSize);
     BuildNoteTable();
-    range = Middle;
-    SetRange(Middle);
+    range = ToInt(kDefaultRange);
+    SetRange(ToInt(kDefaultRange));
 
     fftReal = new double[n];
     fftImag = new double[n];
@@ -98,8 +98,8 @@ void CPitchAnalyzer::SetSampleRate(std::uint32_t rate) {
     sampleRate = rate;
     binWidth = static_cast<double>(rate) / static_cast<double>(fftSize);
     BuildNoteTable();
-    range = Middle;
-    SetRange(Middle);
+    range = ToInt(kDefaultRange);
+    SetRange(ToInt(kDefaultRange));
 }
 
 void CPitchAnalyzer::EdgesForWidth(double width, std::int32_t (&edges)[kBandEdgeCount]) const {

@@ -7,20 +7,11 @@
 
 #include "analysis/Display.h"
 #include "analysis/Fft.h"
+#include "analysis/Settings.h"
 #include "capture/WaveFormat.h"
 #include "platform/wintypes.h"
 
 class CDC;  // device context of the window layer; drawing is defined there
-
-enum EmphasisRange : std::int32_t { Low = 0, Middle = 1, High = 2 };
-
-enum NoteNotation : std::int32_t {
-    English = 0,
-    German = 1,
-    Italian = 2,
-    OldJapanese = 3,
-    Japanese = 4,
-};
 
 enum DeviationClass : std::int32_t {
     NoNote = 0,
@@ -36,8 +27,6 @@ enum DeviationClass : std::int32_t {
 constexpr int kBandCount = 23;
 constexpr int kBandEdgeCount = 24;
 constexpr int kNoteCount = 90;
-constexpr int kNotationCount = 5;
-constexpr int kPitchClassCount = 12;
 constexpr int kShortNameSize = 12;
 constexpr int kLongNameSize = 24;
 // Large enough for every text FormatHz produces for any double.

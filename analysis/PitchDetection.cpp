@@ -5,8 +5,6 @@
 namespace {
 
 constexpr int kCandidateBands = 12;
-constexpr int kLowestNoiseLevel = 0;
-constexpr int kHighestNoiseLevel = 100;
 
 struct BandPeaks {
     BYTE peak[kBandCount];
@@ -139,7 +137,7 @@ PitchResult CPitchAnalyzer::DetectPitch(const AnalysisSettings& settings) const 
     }
 
     result.noteIndex = NearestNote(noteTable, result.frequency);
-    if (result.noteIndex >= 1 && result.noteIndex <= 88) {
+    if (IsNamedNote(result.noteIndex)) {
         result.deviation = ClassifyDeviation(noteTable, result.noteIndex, result.frequency);
     }
     return result;

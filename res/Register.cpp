@@ -1,5 +1,5 @@
 #include "platform/qt/Resources.h"
-#include "res/Parts.h"
+#include "res/Registration.h"
 
 void RegisterProgramResources() {
     RegisterStringTable();

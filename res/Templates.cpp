@@ -1,4 +1,4 @@
-// Dialog templates, menu 128 and toolbar 128.
+// Dialog templates, and the main frame's menu and toolbar.
 //
 // Compiled with -finput-charset=UTF-8 -fexec-charset=CP932 (see
 // res/resources.cmake), like Strings.cpp: readable texts here, code page 932

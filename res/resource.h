@@ -13,7 +13,7 @@
 // Menu, toolbar, toolbar bitmap, icon and document string of the main frame.
 #define IDR_MAINFRAME 128
 
-// Commands of the view (menu 128 and toolbar 128).
+// Commands of the view (the main frame's menu and toolbar).
 #define ID_INPUT_DEVICE 32773
 #define ID_A49_FREQUENCY 159
 #define ID_NOISE_CANCEL_LEVEL 165
@@ -28,7 +28,7 @@
 // Help contents, handled by the main frame.
 #define ID_HELP_CONTENTS 137
 
-// Controls of the tuner form (dialog 101).
+// Controls of the tuner form (IDD_BELMIRA_FORM).
 #define IDC_DETECTED_HZ 1054
 #define IDC_REFERENCE_HZ 1055
 #define IDC_NOTE_DETAIL 1057

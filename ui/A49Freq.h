@@ -3,14 +3,15 @@
 
 #include <cstdint>
 
+#include "analysis/Settings.h"
 #include "platform/qt/Afx.h"
 
 class CA49Freq : public CDialog {
     DECLARE_DYNAMIC(CA49Freq)
 
 public:
-    static constexpr int kLowest = 420;
-    static constexpr int kHighest = 445;
+    static constexpr int kLowest = kLowestA4Frequency;
+    static constexpr int kHighest = kHighestA4Frequency;
 
     // `target` is read now and written on OK.
     explicit CA49Freq(std::int32_t* target, CWnd* parent = nullptr);

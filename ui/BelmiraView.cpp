@@ -124,51 +124,51 @@ void CBelmiraView::OnUpdateWhenStopped(CCmdUI* cmdUI) {
 }
 
 void CBelmiraView::OnRangeLow() {
-    analyzer.SetRange(Low);
+    analyzer.SetRange(ToInt(EmphasisRange::Low));
 }
 void CBelmiraView::OnRangeMiddle() {
-    analyzer.SetRange(Middle);
+    analyzer.SetRange(ToInt(EmphasisRange::Middle));
 }
 void CBelmiraView::OnRangeHigh() {
-    analyzer.SetRange(High);
+    analyzer.SetRange(ToInt(EmphasisRange::High));
 }
 void CBelmiraView::OnUpdateRangeLow(CCmdUI* cmdUI) {
-    cmdUI->SetCheck(analyzer.range == Low);
+    cmdUI->SetCheck(analyzer.range == ToInt(EmphasisRange::Low));
 }
 void CBelmiraView::OnUpdateRangeMiddle(CCmdUI* cmdUI) {
-    cmdUI->SetCheck(analyzer.range == Middle);
+    cmdUI->SetCheck(analyzer.range == ToInt(EmphasisRange::Middle));
 }
 void CBelmiraView::OnUpdateRangeHigh(CCmdUI* cmdUI) {
-    cmdUI->SetCheck(analyzer.range == High);
+    cmdUI->SetCheck(analyzer.range == ToInt(EmphasisRange::High));
 }
 
 void CBelmiraView::OnNotationEnglish() {
-    analyzer.SetNotation(English);
+    analyzer.SetNotation(ToInt(NoteNotation::English));
 }
 void CBelmiraView::OnNotationGerman() {
-    analyzer.SetNotation(German);
+    analyzer.SetNotation(ToInt(NoteNotation::German));
 }
 void CBelmiraView::OnNotationItalian() {
-    analyzer.SetNotation(Italian);
+    analyzer.SetNotation(ToInt(NoteNotation::Italian));
 }
 void CBelmiraView::OnNotationOldJapanese() {
-    analyzer.SetNotation(OldJapanese);
+    analyzer.SetNotation(ToInt(NoteNotation::OldJapanese));
 }
 void CBelmiraView::OnNotationJapanese() {
-    analyzer.SetNotation(Japanese);
+    analyzer.SetNotation(ToInt(NoteNotation::Japanese));
 }
 void CBelmiraView::OnUpdateNotationEnglish(CCmdUI* cmdUI) {
-    cmdUI->SetCheck(analyzer.notation == English);
+    cmdUI->SetCheck(analyzer.notation == ToInt(NoteNotation::English));
 }
 void CBelmiraView::OnUpdateNotationGerman(CCmdUI* cmdUI) {
-    cmdUI->SetCheck(analyzer.notation == German);
+    cmdUI->SetCheck(analyzer.notation == ToInt(NoteNotation::German));
 }
 void CBelmiraView::OnUpdateNotationItalian(CCmdUI* cmdUI) {
-    cmdUI->SetCheck(analyzer.notation == Italian);
+    cmdUI->SetCheck(analyzer.notation == ToInt(NoteNotation::Italian));
 }
 void CBelmiraView::OnUpdateNotationOldJapanese(CCmdUI* cmdUI) {
-    cmdUI->SetCheck(analyzer.notation == OldJapanese);
+    cmdUI->SetCheck(analyzer.notation == ToInt(NoteNotation::OldJapanese));
 }
 void CBelmiraView::OnUpdateNotationJapanese(CCmdUI* cmdUI) {
-    cmdUI->SetCheck(analyzer.notation == Japanese);
+    cmdUI->SetCheck(analyzer.notation == ToInt(NoteNotation::Japanese));
 }

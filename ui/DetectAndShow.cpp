@@ -6,14 +6,6 @@
 #include "platform/qt/Wnd.h"
 #include "res/resource.h"
 
-namespace {
-
-bool IsValidNote(std::int32_t noteIndex) {
-    return noteIndex >= 1 && noteIndex <= 88;
-}
-
-}  // namespace
-
 void CPitchAnalyzer::DetectAndShow(CDC* dc) {
     if (byteSpectrum == nullptr || dc == nullptr) return;
     CWnd* view = dc->GetWindow();
@@ -29,8 +21,8 @@ void CPitchAnalyzer::DetectAndShow(CDC* dc) {
     DrawStrings(dc, result.noteIndex);
     view->SetDlgItemText(IDC_DETECTED_HZ, FormatHz(result.frequency, text));
 
-    if (IsValidNote(result.noteIndex)) {
-        const int pitchClass = (result.noteIndex + 11) % kPitchClassCount;
+    if (IsNamedNote(result.noteIndex)) {
+        const int pitchClass = PitchClass(result.noteIndex);
         view->SetDlgItemText(IDC_START_STOP, shortNoteNames[settings.notation][pitchClass]);
         DrawMeter(dc, result.deviation);
         view->SetDlgItemText(IDC_REFERENCE_HZ, FormatHz(noteTable[result.noteIndex], text));

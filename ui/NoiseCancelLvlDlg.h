@@ -4,14 +4,15 @@
 
 #include <cstdint>
 
+#include "analysis/Settings.h"
 #include "platform/qt/Afx.h"
 
 class CNoiseCancelLvlDlg : public CDialog {
     DECLARE_DYNAMIC(CNoiseCancelLvlDlg)
 
 public:
-    static constexpr int kLowest = 0;
-    static constexpr int kHighest = 100;
+    static constexpr int kLowest = kLowestNoiseLevel;
+    static constexpr int kHighest = kHighestNoiseLevel;
 
     // `target` is read now and written on OK.
     explicit CNoiseCancelLvlDlg(std::int32_t* target, CWnd* parent = nullptr);

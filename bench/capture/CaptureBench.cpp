@@ -15,7 +15,7 @@ void CaptureCallback(benchmark::State& state) {
     const auto frames = static_cast<std::size_t>(state.range(0));
     std::vector<std::vector<char>> blocks(4, std::vector<char>(65536));
     std::vector<WAVEHDR> headers(4);
-    platform::CCaptureQueue queue(nullptr, nullptr, 2);
+    platform::CaptureQueue queue(nullptr, nullptr, 2);
     // A header comes back only once the notifier has handed it on; until
     // then the queue refuses it, and it is offered again at the next call.
     auto add = [&](WAVEHDR& header) {
@@ -48,7 +48,7 @@ BENCHMARK(CaptureCallback)->Arg(256)->Arg(1024)->Arg(4096);
 // One worker poll in steady state: 4,410 frames (100 ms) recorded since the
 // previous poll are copied out of the capture blocks and zeroed.
 void TransferPoll(benchmark::State& state) {
-    auto script = platform::CWaveInScript::Install();
+    auto script = platform::WaveInScript::Install();
     script->SetDevices({{"Mic", true}});
     CWaveFormat format;
     std::int32_t deviceId = -1;

@@ -59,7 +59,11 @@ void BM_DetectPitch(benchmark::State& state) {
     a->SetRange(static_cast<std::int32_t>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(a->DetectPitch());
 }
-BENCHMARK(BM_DetectPitch)->Arg(Low)->Arg(Middle)->Arg(High)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DetectPitch)
+    ->Arg(ToInt(EmphasisRange::Low))
+    ->Arg(ToInt(EmphasisRange::Middle))
+    ->Arg(ToInt(EmphasisRange::High))
+    ->Unit(benchmark::kMicrosecond);
 
 std::vector<double> WindowedSamples() {
     const std::vector<BYTE> bytes = RealisticBlock();

@@ -26,7 +26,7 @@ void StartAndStop(CWaveInDevice& device, benchmark::State& state) {
 
 // The first start of a run: the driver choice connects to the server first.
 void FirstStartClick(benchmark::State& state) {
-    platform::CMessageBoxRecorder messages;
+    platform::MessageBoxRecorder messages;
     CWaveFormat format;
     std::int32_t deviceId = static_cast<std::int32_t>(WAVE_MAPPER);
     for (auto _ : state) {
@@ -43,7 +43,7 @@ void FirstStartClick(benchmark::State& state) {
 BENCHMARK(FirstStartClick)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void StartClick(benchmark::State& state) {
-    platform::CMessageBoxRecorder messages;
+    platform::MessageBoxRecorder messages;
     platform::SetWaveInDriver(platform::CreateSystemWaveInDriver());
     CWaveFormat format;
     std::int32_t deviceId = static_cast<std::int32_t>(WAVE_MAPPER);

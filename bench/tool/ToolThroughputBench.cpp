@@ -89,8 +89,8 @@ Recordings& Files() {
     return recordings;
 }
 
-const CNoteNames& Names() {
-    static const CNoteNames names(*std::make_unique<CPitchAnalyzer>());
+const NoteNames& Names() {
+    static const NoteNames names(*std::make_unique<CPitchAnalyzer>());
     return names;
 }
 
@@ -103,7 +103,7 @@ void SetAudioCounter(benchmark::State& state) {
 void WholeFile(benchmark::State& state, const char* file, OutputFormat format) {
     const std::string path = Files().Path(file);
     std::FILE* sink = std::fopen("/dev/null", "w");
-    CRecordWriter writer(format, 0, Names(), sink);
+    RecordWriter writer(format, 0, Names(), sink);
     for (auto _ : state) {
         std::string error;
         if (!AnalyzeFile(path, AnalyzerSettings{}, writer, nullptr, error)) {

@@ -8,7 +8,7 @@
 
 namespace platform {
 
-CCaptureQueue::CCaptureQueue(HWND window_, HWAVEIN handle_, WORD frameBytes_)
+CaptureQueue::CaptureQueue(HWND window_, HWAVEIN handle_, WORD frameBytes_)
     : window(window_), handle(handle_), frameBytes(frameBytes_ ? frameBytes_ : 1) {
     if (sem_init(&wake, 0, 0) != 0) throw std::system_error(errno, std::generic_category());
     try {
@@ -23,7 +23,7 @@ CCaptureQueue::CCaptureQueue(HWND window_, HWAVEIN handle_, WORD frameBytes_)
     }
 }
 
-CCaptureQueue::~CCaptureQueue() {
+CaptureQueue::~CaptureQueue() {
     Stop();
     stopping.store(true);
     sem_post(&wake);
@@ -31,7 +31,7 @@ CCaptureQueue::~CCaptureQueue() {
     sem_destroy(&wake);
 }
 
-bool CCaptureQueue::Add(WAVEHDR& header) {
+bool CaptureQueue::Add(WAVEHDR& header) {
     if (inFlight.fetch_add(1) >= kCapacity) {
         inFlight.fetch_sub(1);
         return false;
@@ -41,18 +41,18 @@ bool CCaptureQueue::Add(WAVEHDR& header) {
     return true;
 }
 
-void CCaptureQueue::Resume() {
+void CaptureQueue::Resume() {
     accepting.store(true);
 }
 
-void CCaptureQueue::Stop() {
+void CaptureQueue::Stop() {
     // Pairs with Capture: either Capture sees accepting false, or Stop sees
     // it running and waits for it to end (both sides sequentially consistent).
     accepting.store(false);
     while (activeCaptures.load() != 0) std::this_thread::yield();
 }
 
-void CCaptureQueue::ReturnAll() {
+void CaptureQueue::ReturnAll() {
     if (current) {
         Finish(*current);
         current = nullptr;
@@ -62,7 +62,7 @@ void CCaptureQueue::ReturnAll() {
     position.store(0, std::memory_order_release);
 }
 
-void CCaptureQueue::Capture(const BYTE* data, std::size_t frames) {
+void CaptureQueue::Capture(const BYTE* data, std::size_t frames) {
     activeCaptures.fetch_add(1);
     if (accepting.load()) {
         while (frames > 0) {
@@ -91,13 +91,13 @@ void CCaptureQueue::Capture(const BYTE* data, std::size_t frames) {
     activeCaptures.fetch_sub(1);
 }
 
-void CCaptureQueue::Finish(WAVEHDR& header) {
+void CaptureQueue::Finish(WAVEHDR& header) {
     header.dwFlags = (header.dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
     done.Push(&header);
     sem_post(&wake);  // async-signal-safe: neither locks nor allocates
 }
 
-void CCaptureQueue::NotifierLoop() {
+void CaptureQueue::NotifierLoop() {
     for (;;) {
         while (sem_wait(&wake) != 0 && errno == EINTR) {
         }

@@ -17,9 +17,9 @@ namespace platform {
 
 // Lock-free ring of header pointers for one producer and one consumer thread.
 // The producer or consumer role may pass to another thread only with a
-// happens-before edge between the two (see CCaptureQueue::Stop).
+// happens-before edge between the two (see CaptureQueue::Stop).
 template <std::size_t N>
-class CHeaderRing {
+class HeaderRing {
 public:
     bool Push(WAVEHDR* header) {
         const std::size_t tail = tailIndex.load(std::memory_order_relaxed);
@@ -42,17 +42,17 @@ private:
     std::atomic<std::size_t> tailIndex{0};
 };
 
-class CCaptureQueue {
+class CaptureQueue {
 public:
     // Headers that may be queued or waiting to be posted at one time.
     static constexpr std::size_t kCapacity = 64;
 
     // Starts the notifier thread; throws std::system_error when it cannot.
     // `window` may be null: headers are then returned without a message.
-    CCaptureQueue(HWND window, HWAVEIN handle, WORD frameBytes);
-    ~CCaptureQueue();
-    CCaptureQueue(const CCaptureQueue&) = delete;
-    CCaptureQueue& operator=(const CCaptureQueue&) = delete;
+    CaptureQueue(HWND window, HWAVEIN handle, WORD frameBytes);
+    ~CaptureQueue();
+    CaptureQueue(const CaptureQueue&) = delete;
+    CaptureQueue& operator=(const CaptureQueue&) = delete;
 
     // Control thread. Appends a header (flags already say WHDR_INQUEUE);
     // false when kCapacity headers are in flight.
@@ -81,9 +81,9 @@ private:
     HWND window;
     HWAVEIN handle;
     DWORD frameBytes;
-    CHeaderRing<kCapacity> pending;  // control thread -> audio thread
-    CHeaderRing<kCapacity> done;     // audio thread -> notifier
-    WAVEHDR* current = nullptr;      // audio side: the header being filled
+    HeaderRing<kCapacity> pending;  // control thread -> audio thread
+    HeaderRing<kCapacity> done;     // audio thread -> notifier
+    WAVEHDR* current = nullptr;     // audio side: the header being filled
     std::atomic<std::size_t> inFlight{0};
     std::atomic<DWORD> position{0};
     std::atomic<bool> accepting{false};

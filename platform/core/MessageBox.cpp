@@ -28,7 +28,7 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
     return std::exchange(CurrentHandler(), std::move(handler));
 }
 
-CMessageBoxRecorder::CMessageBoxRecorder() {
+MessageBoxRecorder::MessageBoxRecorder() {
     previous = SetMessageBoxHandler([this](UINT id, UINT, UINT) {
         std::lock_guard lock(guard);
         ids.push_back(id);
@@ -36,16 +36,16 @@ CMessageBoxRecorder::CMessageBoxRecorder() {
     });
 }
 
-CMessageBoxRecorder::~CMessageBoxRecorder() {
+MessageBoxRecorder::~MessageBoxRecorder() {
     SetMessageBoxHandler(std::move(previous));
 }
 
-std::vector<UINT> CMessageBoxRecorder::Ids() const {
+std::vector<UINT> MessageBoxRecorder::Ids() const {
     std::lock_guard lock(guard);
     return ids;
 }
 
-void CMessageBoxRecorder::Clear() {
+void MessageBoxRecorder::Clear() {
     std::lock_guard lock(guard);
     ids.clear();
 }

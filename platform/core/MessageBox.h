@@ -25,12 +25,12 @@ using MessageBoxHandler = std::function<int(UINT id, UINT type, UINT helpId)>;
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 
 // Records every message box shown while it lives, instead of showing it.
-class CMessageBoxRecorder {
+class MessageBoxRecorder {
 public:
-    CMessageBoxRecorder();
-    ~CMessageBoxRecorder();
-    CMessageBoxRecorder(const CMessageBoxRecorder&) = delete;
-    CMessageBoxRecorder& operator=(const CMessageBoxRecorder&) = delete;
+    MessageBoxRecorder();
+    ~MessageBoxRecorder();
+    MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+    MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
 
     // String ids in the order shown.
     std::vector<UINT> Ids() const;

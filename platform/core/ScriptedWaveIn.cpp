@@ -5,9 +5,9 @@
 
 namespace platform {
 
-class CWaveInScript::Stream : public WaveInStream {
+class WaveInScript::Stream : public WaveInStream {
 public:
-    explicit Stream(std::shared_ptr<CWaveInScript> script_) : script(std::move(script_)) {}
+    explicit Stream(std::shared_ptr<WaveInScript> script_) : script(std::move(script_)) {}
 
     MMRESULT Prepare(WAVEHDR&) override {
         std::lock_guard lock(script->guard);
@@ -85,12 +85,12 @@ public:
     }
 
 private:
-    std::shared_ptr<CWaveInScript> script;
+    std::shared_ptr<WaveInScript> script;
 };
 
-class CWaveInScript::Driver : public WaveInDriver {
+class WaveInScript::Driver : public WaveInDriver {
 public:
-    explicit Driver(std::shared_ptr<CWaveInScript> script_) : script(std::move(script_)) {}
+    explicit Driver(std::shared_ptr<WaveInScript> script_) : script(std::move(script_)) {}
 
     UINT GetNumDevs() override {
         std::lock_guard lock(script->guard);
@@ -136,31 +136,31 @@ public:
     }
 
 private:
-    std::shared_ptr<CWaveInScript> script;
+    std::shared_ptr<WaveInScript> script;
 };
 
-std::shared_ptr<CWaveInScript> CWaveInScript::Install() {
-    auto script = std::make_shared<CWaveInScript>();
+std::shared_ptr<WaveInScript> WaveInScript::Install() {
+    auto script = std::make_shared<WaveInScript>();
     SetWaveInDriver(std::make_unique<Driver>(script));
     return script;
 }
 
-const CWaveInScript::Device* CWaveInScript::Find(UINT deviceId) const {
+const WaveInScript::Device* WaveInScript::Find(UINT deviceId) const {
     if (deviceId == WAVE_MAPPER) return devices.empty() ? nullptr : &devices.front();
     return deviceId < devices.size() ? &devices[deviceId] : nullptr;
 }
 
-void CWaveInScript::SetDevices(std::vector<Device> list) {
+void WaveInScript::SetDevices(std::vector<Device> list) {
     std::lock_guard lock(guard);
     devices = std::move(list);
 }
 
-void CWaveInScript::Fail(Call call, unsigned nth, MMRESULT result) {
+void WaveInScript::Fail(Call call, unsigned nth, MMRESULT result) {
     std::lock_guard lock(guard);
     failures.emplace(call, std::make_pair(seen[call] + nth, result));
 }
 
-MMRESULT CWaveInScript::Enter(Call call) {
+MMRESULT WaveInScript::Enter(Call call) {
     calls.push_back(call);
     const unsigned index = seen[call]++;
     auto range = failures.equal_range(call);
@@ -174,42 +174,42 @@ MMRESULT CWaveInScript::Enter(Call call) {
     return MMSYSERR_NOERROR;
 }
 
-std::vector<CWaveInScript::Call> CWaveInScript::Calls() const {
+std::vector<WaveInScript::Call> WaveInScript::Calls() const {
     std::lock_guard lock(guard);
     return calls;
 }
 
-std::size_t CWaveInScript::CountOf(Call call) const {
+std::size_t WaveInScript::CountOf(Call call) const {
     std::lock_guard lock(guard);
     return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), call));
 }
 
-void CWaveInScript::ClearCalls() {
+void WaveInScript::ClearCalls() {
     std::lock_guard lock(guard);
     calls.clear();
 }
 
-bool CWaveInScript::IsOpen() const {
+bool WaveInScript::IsOpen() const {
     std::lock_guard lock(guard);
     return open;
 }
 
-UINT CWaveInScript::OpenedDevice() const {
+UINT WaveInScript::OpenedDevice() const {
     std::lock_guard lock(guard);
     return openedDevice;
 }
 
-std::vector<WAVEHDR*> CWaveInScript::Queued() const {
+std::vector<WAVEHDR*> WaveInScript::Queued() const {
     std::lock_guard lock(guard);
     return queue;
 }
 
-bool CWaveInScript::IsStarted() const {
+bool WaveInScript::IsStarted() const {
     std::lock_guard lock(guard);
     return started;
 }
 
-std::size_t CWaveInScript::Deliver(const BYTE* data, std::size_t bytes) {
+std::size_t WaveInScript::Deliver(const BYTE* data, std::size_t bytes) {
     std::lock_guard posting(postGuard);
     std::vector<Posting> postings;
     std::size_t taken = 0;
@@ -238,7 +238,7 @@ std::size_t CWaveInScript::Deliver(const BYTE* data, std::size_t bytes) {
     return taken;
 }
 
-bool CWaveInScript::LoseDevice() {
+bool WaveInScript::LoseDevice() {
     std::lock_guard posting(postGuard);
     HWND target = nullptr;
     HWAVEIN lost = nullptr;
@@ -253,22 +253,22 @@ bool CWaveInScript::LoseDevice() {
     return true;
 }
 
-void CWaveInScript::SetPosition(DWORD frames) {
+void WaveInScript::SetPosition(DWORD frames) {
     std::lock_guard lock(guard);
     position = frames;
 }
 
-void CWaveInScript::HoldNextPositionQuery() {
+void WaveInScript::HoldNextPositionQuery() {
     std::lock_guard lock(guard);
     holdNextQuery = true;
 }
 
-bool CWaveInScript::IsHoldingQuery() const {
+bool WaveInScript::IsHoldingQuery() const {
     std::lock_guard lock(guard);
     return holdingQuery;
 }
 
-void CWaveInScript::ReleaseHeldQuery() {
+void WaveInScript::ReleaseHeldQuery() {
     {
         std::lock_guard lock(guard);
         holdNextQuery = false;
@@ -277,12 +277,12 @@ void CWaveInScript::ReleaseHeldQuery() {
     heldQueryChanged.notify_all();
 }
 
-void CWaveInScript::AnswerPositionIn(UINT timeFormat) {
+void WaveInScript::AnswerPositionIn(UINT timeFormat) {
     std::lock_guard lock(guard);
     positionFormat = timeFormat;
 }
 
-void CWaveInScript::PostAll(const std::vector<Posting>& postings) {
+void WaveInScript::PostAll(const std::vector<Posting>& postings) {
     for (const Posting& posting : postings) {
         if (posting.window)
             posting.window->PostMessage(MM_WIM_DATA, reinterpret_cast<WPARAM>(posting.handle),

@@ -16,7 +16,7 @@
 
 namespace platform {
 
-class CWaveInScript : public std::enable_shared_from_this<CWaveInScript> {
+class WaveInScript : public std::enable_shared_from_this<WaveInScript> {
 public:
     enum class Call {
         GetNumDevs,
@@ -38,7 +38,7 @@ public:
     };
 
     // Creates a script and installs a driver run by it for the whole process.
-    static std::shared_ptr<CWaveInScript> Install();
+    static std::shared_ptr<WaveInScript> Install();
 
     void SetDevices(std::vector<Device> list);
     // The call of kind `call` that comes `nth` places from now (0 = the next)

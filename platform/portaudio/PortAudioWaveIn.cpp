@@ -21,24 +21,24 @@ void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 // ALSA and JACK describe every missing device on stderr while PortAudio
 // probes them; none of it concerns the user. ALSA takes a handler; JACK
 // writes straight to stderr, which is sent to /dev/null meanwhile.
-class CQuietStderr {
+class QuietStderr {
 public:
-    CQuietStderr() {
+    QuietStderr() {
         std::fflush(stderr);
         saved = dup(STDERR_FILENO);
         const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
         if (null >= 0) close(null);
     }
-    ~CQuietStderr() {
+    ~QuietStderr() {
         std::fflush(stderr);
         if (saved >= 0) {
             dup2(saved, STDERR_FILENO);
             close(saved);
         }
     }
-    CQuietStderr(const CQuietStderr&) = delete;
-    CQuietStderr& operator=(const CQuietStderr&) = delete;
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
 
 private:
     int saved = -1;
@@ -69,7 +69,7 @@ struct PortAudioState {
         if (pa->SetAlsaErrorHandler) pa->SetAlsaErrorHandler(IgnoreAlsaError);
         PaError error;
         {
-            CQuietStderr quiet;
+            QuietStderr quiet;
             error = pa->Pa_Initialize();
         }
         if (error != paNoError) {
@@ -89,7 +89,7 @@ struct PortAudioState {
 
     void Terminate() {
         if (!initialised) return;
-        CQuietStderr quiet;
+        QuietStderr quiet;
         pa->Pa_Terminate();
         initialised = false;
         inputs.clear();
@@ -232,7 +232,7 @@ private:
     HWAVEIN handle;
     std::atomic<bool> stopping{false};
     std::atomic<bool> lost{false};
-    CCaptureQueue queue;
+    CaptureQueue queue;
     PaStream* stream = nullptr;
     DWORD frameBytes;
     DWORD samplesPerSec;

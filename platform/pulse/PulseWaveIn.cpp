@@ -41,14 +41,14 @@ void SetApplicationProperties(pa_proplist* properties) {
 // Holds the main loop's lock for a scope. The main-loop thread holds it only
 // while it dispatches, never while it waits on the server, so taking it never
 // waits long.
-class CLoopLock {
+class LoopLock {
 public:
-    explicit CLoopLock(pa_threaded_mainloop* loop_) : loop(loop_) {
+    explicit LoopLock(pa_threaded_mainloop* loop_) : loop(loop_) {
         pa_threaded_mainloop_lock(loop);
     }
-    ~CLoopLock() { pa_threaded_mainloop_unlock(loop); }
-    CLoopLock(const CLoopLock&) = delete;
-    CLoopLock& operator=(const CLoopLock&) = delete;
+    ~LoopLock() { pa_threaded_mainloop_unlock(loop); }
+    LoopLock(const LoopLock&) = delete;
+    LoopLock& operator=(const LoopLock&) = delete;
 
 private:
     pa_threaded_mainloop* loop;
@@ -70,16 +70,16 @@ struct SourceList {
 // caller through `guard` and `changed`, so that the caller can give up at a
 // deadline; a caller that gives up cancels its operations under the loop's
 // lock, after which none of their callbacks runs.
-class CConnection {
+class Connection {
     // One reading of the source list and the server's default in progress.
     struct Reading {
-        CConnection* connection;
+        Connection* connection;
         SourceList list;
         int pending;  // answers still awaited
     };
 
 public:
-    ~CConnection() {
+    ~Connection() {
         if (!loop) return;
         pa_threaded_mainloop_stop(loop);
         if (context) {
@@ -91,8 +91,8 @@ public:
     }
 
     // Null when no server answers by the deadline.
-    static std::shared_ptr<CConnection> Connect(Clock::time_point deadline) {
-        auto connection = std::make_shared<CConnection>();
+    static std::shared_ptr<Connection> Connect(Clock::time_point deadline) {
+        auto connection = std::make_shared<Connection>();
         return connection->Start(deadline) ? connection : nullptr;
     }
 
@@ -107,7 +107,7 @@ public:
         Reading reading{this, {}, 2};
         pa_operation* operations[2] = {};
         {
-            CLoopLock lock(loop);
+            LoopLock lock(loop);
             operations[0] = pa_context_get_source_info_list(context, OnSource, &reading);
             operations[1] = pa_context_get_server_info(context, OnServer, &reading);
         }
@@ -141,7 +141,7 @@ public:
 
     template <std::size_t N>
     void CancelAll(pa_operation* (&operations)[N]) {
-        CLoopLock lock(loop);
+        LoopLock lock(loop);
         for (pa_operation*& operation : operations) {
             if (!operation) continue;
             if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
@@ -169,7 +169,7 @@ private:
         pa_context_set_state_callback(context, OnContextState, this);
         if (pa_threaded_mainloop_start(loop) < 0) return false;
         {
-            CLoopLock lock(loop);
+            LoopLock lock(loop);
             // A desktop without a server keeps none: never start one.
             if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
                 return false;
@@ -183,7 +183,7 @@ private:
     }
 
     static void OnContextState(pa_context* context, void* self) {
-        auto& connection = *static_cast<CConnection*>(self);
+        auto& connection = *static_cast<Connection*>(self);
         const pa_context_state_t now = pa_context_get_state(context);
         connection.Notify([&] { connection.state = now; });
     }
@@ -221,7 +221,7 @@ private:
 // main-loop thread copies what arrives into the queued headers.
 class PulseStream : public WaveInStream {
 public:
-    PulseStream(std::shared_ptr<CConnection> connection_, const WAVEFORMATEX& format, HWND window_,
+    PulseStream(std::shared_ptr<Connection> connection_, const WAVEFORMATEX& format, HWND window_,
                 HWAVEIN handle_)
         : connection(std::move(connection_)),
           window(window_),
@@ -255,7 +255,7 @@ public:
         // stream must end rather than record from another one.
         if (named) flags = static_cast<pa_stream_flags_t>(flags | PA_STREAM_DONT_MOVE);
         {
-            CLoopLock lock(connection->loop);
+            LoopLock lock(connection->loop);
             pa_proplist* properties = pa_proplist_new();
             SetApplicationProperties(properties);
             stream = pa_stream_new_with_proplist(connection->context, kStreamName, &spec, nullptr,
@@ -301,7 +301,7 @@ public:
         queue.Stop();
         if (stream) {
             // Neither waited for: what still arrives finds the queue stopped.
-            CLoopLock lock(connection->loop);
+            LoopLock lock(connection->loop);
             if (pa_stream_get_state(stream) == PA_STREAM_READY) {
                 if (pa_operation* o = pa_stream_cork(stream, 1, nullptr, nullptr))
                     pa_operation_unref(o);
@@ -321,7 +321,7 @@ public:
     MMRESULT Close() override {
         queue.Stop();
         if (!stream) return MMSYSERR_NOERROR;
-        CLoopLock lock(connection->loop);
+        LoopLock lock(connection->loop);
         pa_stream_set_state_callback(stream, nullptr, nullptr);
         pa_stream_set_read_callback(stream, nullptr, nullptr);
         pa_stream_set_moved_callback(stream, nullptr, nullptr);
@@ -338,7 +338,7 @@ private:
     bool Uncork(Clock::time_point deadline) {
         pa_operation* operations[1] = {};
         {
-            CLoopLock lock(connection->loop);
+            LoopLock lock(connection->loop);
             if (pa_stream_get_state(stream) != PA_STREAM_READY) return false;
             connection->Notify([&] { corkAnswer = CorkAnswer::Pending; });
             operations[0] = pa_stream_cork(stream, 0, OnCorked, this);
@@ -402,7 +402,7 @@ private:
 
     enum class CorkAnswer { Pending, Done, Refused };
 
-    std::shared_ptr<CConnection> connection;
+    std::shared_ptr<Connection> connection;
     HWND window;
     HWAVEIN handle;
     DWORD frameBytes;
@@ -416,12 +416,12 @@ private:
     // Main-loop thread only.
     bool wasReady = false;
     std::atomic<bool> lost{false};
-    CCaptureQueue queue;
+    CaptureQueue queue;
 };
 
 class PulseDriver : public PulseWaveInDriver {
 public:
-    explicit PulseDriver(std::shared_ptr<CConnection> connection_)
+    explicit PulseDriver(std::shared_ptr<Connection> connection_)
         : connection(std::move(connection_)) {}
 
     bool IsConnected() override { return connection != nullptr; }
@@ -482,7 +482,7 @@ private:
         const auto deadline = Clock::now() + kServerTimeout;
         if (connection && connection->openStreams.load() > 0) return;
         if (!connection || !connection->IsReady()) {
-            connection = CConnection::Connect(deadline);
+            connection = Connection::Connect(deadline);
             if (!connection) {
                 listed.clear();
                 defaultName.clear();
@@ -497,7 +497,7 @@ private:
         defaultName = std::move(list->defaultName);
     }
 
-    std::shared_ptr<CConnection> connection;
+    std::shared_ptr<Connection> connection;
     std::vector<Source> listed;  // inputs in the server's order, then monitors
     std::string defaultName;
 };
@@ -505,7 +505,7 @@ private:
 }  // namespace
 
 std::unique_ptr<PulseWaveInDriver> ConnectPulseWaveInDriver() {
-    auto connection = CConnection::Connect(Clock::now() + kServerTimeout);
+    auto connection = Connection::Connect(Clock::now() + kServerTimeout);
     if (!connection) return nullptr;
     return std::make_unique<PulseDriver>(std::move(connection));
 }

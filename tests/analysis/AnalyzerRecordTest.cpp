@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/PitchAnalyzer.h"
+#include "tests/SettingNumbers.h"
 
 namespace {
 
@@ -25,12 +26,12 @@ TEST(AnalyzerRecord, ConstructionDefaults) {
     EXPECT_EQ(a->halfFftSize, 16384u);
     EXPECT_EQ(a->sampleRate, 44100u);
     EXPECT_EQ(a->binWidth, 1.3458251953125);
-    EXPECT_EQ(a->range, Middle);
+    EXPECT_EQ(a->range, kMiddle);
     EXPECT_EQ(Edges(*a), EdgesOfStep(74));
     EXPECT_EQ(a->bandEdges[23], 1702);
     EXPECT_EQ(a->noiseLevel, 12);
     EXPECT_EQ(a->a4Frequency, 440);
-    EXPECT_EQ(a->notation, English);
+    EXPECT_EQ(a->notation, kEnglish);
     EXPECT_EQ(a->logScale, 40.0);
     EXPECT_EQ(a->ringSize, 352800u);
     EXPECT_EQ(a->readPos, 0u);
@@ -66,7 +67,7 @@ TEST(AnalyzerRecord, ComputeBandEdgesTruncatesTheStepOnce) {
     auto a = std::make_unique<CPitchAnalyzer>();
     a->ComputeBandEdges(40.0);  // 29.72 bins: 29 per band, not 29.72 * i rounded
     EXPECT_EQ(Edges(*a), EdgesOfStep(29));
-    EXPECT_EQ(a->range, Middle);  // only the edges change
+    EXPECT_EQ(a->range, kMiddle);  // only the edges change
 }
 
 // Setters that only store a value leave the tables, arrays and ring alone.
@@ -113,7 +114,7 @@ TEST(AnalyzerRecord, SetFftSizeReallocatesAndClearsTheSpectrum) {
     EXPECT_EQ(a->fftSize, 4096u);
     EXPECT_EQ(a->halfFftSize, 2048u);
     EXPECT_EQ(a->binWidth, 44100.0 / 4096.0);
-    EXPECT_EQ(a->range, Middle);
+    EXPECT_EQ(a->range, kMiddle);
     EXPECT_EQ(a->bandEdges[1], static_cast<std::int32_t>(100.0 / (44100.0 / 4096.0)));
     // Every element of the new arrays is addressable (ASan checks the size).
     EXPECT_TRUE(

@@ -5,6 +5,7 @@
 
 #include "TestAudio.h"
 #include "analysis/PitchAnalyzer.h"
+#include "tests/SettingNumbers.h"
 
 namespace {
 
@@ -36,18 +37,20 @@ TEST_P(OpenString, IsRecognised) {
     EXPECT_NE(r.deviation, NoNote);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Guitar, OpenString,
-    ::testing::Values(StringCase{"E2", 82.407, 20, Middle}, StringCase{"A2", 110.0, 25, Middle},
-                      StringCase{"D3", 146.832, 30, Middle}, StringCase{"G3", 195.998, 35, Middle},
-                      StringCase{"B3", 246.942, 39, Middle}, StringCase{"E4", 329.628, 44, Middle}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Guitar, OpenString,
+                         ::testing::Values(StringCase{"E2", 82.407, 20, kMiddle},
+                                           StringCase{"A2", 110.0, 25, kMiddle},
+                                           StringCase{"D3", 146.832, 30, kMiddle},
+                                           StringCase{"G3", 195.998, 35, kMiddle},
+                                           StringCase{"B3", 246.942, 39, kMiddle},
+                                           StringCase{"E4", 329.628, 44, kMiddle}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Bass, OpenString,
-                         ::testing::Values(StringCase{"E1", 41.203, 8, Low},
-                                           StringCase{"A1", 55.0, 13, Low},
-                                           StringCase{"D2", 73.416, 18, Low},
-                                           StringCase{"G2", 97.999, 23, Low}),
+                         ::testing::Values(StringCase{"E1", 41.203, 8, kLow},
+                                           StringCase{"A1", 55.0, 13, kLow},
+                                           StringCase{"D2", 73.416, 18, kLow},
+                                           StringCase{"G2", 97.999, 23, kLow}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(EndToEnd, QuietSineIsRecognisedAndSilenceIsNot) {

@@ -8,6 +8,7 @@
 
 #include "analysis/NoteTable.h"
 #include "analysis/PitchAnalyzer.h"
+#include "tests/SettingNumbers.h"
 
 namespace {
 
@@ -78,15 +79,15 @@ TEST(NoteNames, EverySlotHoldsItsCodePage932Text) {
 
 TEST(NoteNames, KnownBytes) {
     auto a = std::make_unique<CPitchAnalyzer>();
-    EXPECT_STREQ(a->shortNoteNames[English][1], "\x82\x61\x81\xF3");  // full-width B, flat
-    EXPECT_STREQ(a->shortNoteNames[German][4],
+    EXPECT_STREQ(a->shortNoteNames[kEnglish][1], "\x82\x61\x81\xF3");  // full-width B, flat
+    EXPECT_STREQ(a->shortNoteNames[kGerman][4],
                  "\x82\x63"
                  "es");  // full-width D, "es"
-    EXPECT_STREQ(a->longNoteNames[German][1],
+    EXPECT_STREQ(a->longNoteNames[kGerman][1],
                  "Ais(\xB1\xB2\xBD)/B(\xCD\xDE\xB0)[Hes]");  // half-width katakana
-    EXPECT_EQ(std::strlen(a->longNoteNames[German][1]), 20u);
-    EXPECT_EQ(std::strlen(a->longNoteNames[German][6]), 21u);             // the longest name
-    EXPECT_STREQ(a->shortNoteNames[OldJapanese][1], "\x95\xCF\x83\x8D");  // kanji, katakana
+    EXPECT_EQ(std::strlen(a->longNoteNames[kGerman][1]), 20u);
+    EXPECT_EQ(std::strlen(a->longNoteNames[kGerman][6]), 21u);             // the longest name
+    EXPECT_STREQ(a->shortNoteNames[kOldJapanese][1], "\x95\xCF\x83\x8D");  // kanji, katakana
 }
 
 TEST(NoteNames, LookupByNoteIndex) {
@@ -97,11 +98,11 @@ TEST(NoteNames, LookupByNoteIndex) {
         const char* longName;
     };
     const Case cases[] = {
-        {49, English, "Ａ", "A"},
-        {44, OldJapanese, "ホ", "ﾎ"},
-        {50, German, "Ｂ", "Ais(ｱｲｽ)/B(ﾍﾞｰ)[Hes]"},
-        {88, Italian, "Ｄｏ", "Do(ﾄﾞ)"},
-        {1, Japanese, "ラ", "ﾗ"},
+        {49, kEnglish, "Ａ", "A"},
+        {44, kOldJapanese, "ホ", "ﾎ"},
+        {50, kGerman, "Ｂ", "Ais(ｱｲｽ)/B(ﾍﾞｰ)[Hes]"},
+        {88, kItalian, "Ｄｏ", "Do(ﾄﾞ)"},
+        {1, kJapanese, "ラ", "ﾗ"},
     };
     auto a = std::make_unique<CPitchAnalyzer>();
     for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 
 #include "analysis/PitchAnalyzer.h"
 #include "reference/ReferenceEngine.h"
+#include "tests/SettingNumbers.h"
 
 namespace {
 
@@ -47,31 +48,31 @@ TEST_P(Detection, GivesTheExpectedResult) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Detection,
     ::testing::Values(
-        DetectCase{"Silence", Middle, 12, {}, 0.0, -1, NoNote},
-        DetectCase{"PeakAtThresholdIsInactive", Middle, 12, {{61, 30}}, 0.0, -1, NoNote},
-        DetectCase{"PeakAboveThresholdIsActive", Middle, 12, {{61, 31}}, 61 * kBin, 20, InTune},
-        DetectCase{"Level13ThresholdIs32", Middle, 13, {{61, 32}}, 0.0, -1, NoNote},
-        DetectCase{"Level13Above32", Middle, 13, {{61, 33}}, 61 * kBin, 20, InTune},
+        DetectCase{"Silence", kMiddle, 12, {}, 0.0, -1, NoNote},
+        DetectCase{"PeakAtThresholdIsInactive", kMiddle, 12, {{61, 30}}, 0.0, -1, NoNote},
+        DetectCase{"PeakAboveThresholdIsActive", kMiddle, 12, {{61, 31}}, 61 * kBin, 20, InTune},
+        DetectCase{"Level13ThresholdIs32", kMiddle, 13, {{61, 32}}, 0.0, -1, NoNote},
+        DetectCase{"Level13Above32", kMiddle, 13, {{61, 33}}, 61 * kBin, 20, InTune},
         DetectCase{
-            "TieGoesToTheLowerBin", Middle, 12, {{70, 100}, {61, 100}}, 61 * kBin, 20, InTune},
-        DetectCase{"SingleBandE2", Middle, 12, {{61, 100}}, 82.0953369140625, 20, InTune},
-        DetectCase{"SingleBandE2Sharp", Middle, 12, {{62, 100}}, 83.441162109375, 20, High20},
+            "TieGoesToTheLowerBin", kMiddle, 12, {{70, 100}, {61, 100}}, 61 * kBin, 20, InTune},
+        DetectCase{"SingleBandE2", kMiddle, 12, {{61, 100}}, 82.0953369140625, 20, InTune},
+        DetectCase{"SingleBandE2Sharp", kMiddle, 12, {{62, 100}}, 83.441162109375, 20, High20},
         DetectCase{"HarmonicNeighbourBelowTheReference",
-                   Middle,
+                   kMiddle,
                    12,
                    {{82, 200}, {163, 180}, {162, 60}, {164, 170}},
                    109.68475341796875,
                    25,
                    InTune},
         DetectCase{"LowRangeNeighbourAboveTheReference",
-                   Low,
+                   kLow,
                    12,
                    {{61, 120}, {123, 150}, {122, 130}, {124, 90}},
                    82.0953369140625,
                    20,
                    InTune},
         DetectCase{"LowRangeNeighbourNotAboveTheReference",
-                   Low,
+                   kLow,
                    12,
                    {{61, 120}, {123, 150}, {122, 100}, {124, 90}},
                    82.76824951171875,
@@ -79,14 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
                    InTune},
         // Candidate band 0: band 1's own peak (90) is the reference.
         DetectCase{"BandZeroUsesBandOnesPeak",
-                   Middle,
+                   kMiddle,
                    12,
                    {{41, 200}, {82, 90}, {81, 95}},
                    81 / 2.0 * kBin,
                    13,
                    Low10},
         DetectCase{"BandZeroNeighbourBelowBandOnesPeak",
-                   Middle,
+                   kMiddle,
                    12,
                    {{41, 200}, {82, 90}, {81, 85}},
                    82 / 2.0 * kBin,
@@ -94,16 +95,16 @@ INSTANTIATE_TEST_SUITE_P(
                    InTune},
         // Band 0 never serves as its own harmonic.
         DetectCase{
-            "BandZeroIsNotItsOwnHarmonic", Middle, 12, {{1, 100}, {600, 100}}, 0.0, -1, NoNote},
+            "BandZeroIsNotItsOwnHarmonic", kMiddle, 12, {{1, 100}, {600, 100}}, 0.0, -1, NoNote},
         DetectCase{"BandElevenTriesBandTwentyTwo",
-                   Middle,
+                   kMiddle,
                    12,
                    {{814, 100}, {1628, 100}},
                    814 * kBin,
                    65,
                    Low20},
         DetectCase{"BandElevenHasNoBandTwentyThree",
-                   Middle,
+                   kMiddle,
                    12,
                    {{887, 100}, {1774, 100}, {5, 100}},
                    0.0,
@@ -111,23 +112,23 @@ INSTANTIATE_TEST_SUITE_P(
                    NoNote},
         // Bins 813 (band 10) and 815 (band 11) both lie within one bin of 814.
         DetectCase{"BandTwoPBeforeTwoPPlusOne",
-                   Middle,
+                   kMiddle,
                    12,
                    {{407, 200}, {813, 100}, {815, 120}, {814, 50}},
                    813 / 2.0 * kBin,
                    53,
                    Low20},
         DetectCase{"LowestCandidateWins",
-                   Middle,
+                   kMiddle,
                    12,
                    {{100, 100}, {200, 100}, {400, 100}},
                    100 * kBin,
                    28,
                    High40},
         DetectCase{
-            "SeveralBandsWithoutHarmonic", Middle, 12, {{100, 100}, {300, 100}}, 0.0, -1, NoNote},
-        DetectCase{"BelowTheTable", Middle, 12, {{19, 100}}, 25.5706787109375, 0, NoNote},
-        DetectCase{"AboveTheTable", High, 12, {{6800, 100}}, 9151.611328125, 90, NoNote}),
+            "SeveralBandsWithoutHarmonic", kMiddle, 12, {{100, 100}, {300, 100}}, 0.0, -1, NoNote},
+        DetectCase{"BelowTheTable", kMiddle, 12, {{19, 100}}, 25.5706787109375, 0, NoNote},
+        DetectCase{"AboveTheTable", kHigh, 12, {{6800, 100}}, 9151.611328125, 90, NoNote}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Frequencies placed exactly with a bin width of 1 Hz.
@@ -143,7 +144,7 @@ TEST(DetectionDeviation, AgainstA440) {
     auto a = std::make_unique<CPitchAnalyzer>();
     a->binWidth = 1.0;
     for (const auto& c : cases) {
-        const PitchResult r = DetectOn(*a, Middle, 12, {{static_cast<int>(c.frequency), 100}});
+        const PitchResult r = DetectOn(*a, kMiddle, 12, {{static_cast<int>(c.frequency), 100}});
         EXPECT_EQ(r.frequency, c.frequency);
         EXPECT_EQ(r.noteIndex, c.noteIndex) << c.frequency;
         EXPECT_EQ(r.deviation, c.deviation) << c.frequency;
@@ -165,7 +166,7 @@ TEST(DetectionDeviation, ClassBoundariesAreInclusive) {
         {519, 49, High10}, {520, 49, High20}, {539, 49, High20},
         {540, 49, High40}, {549, 49, High40}, {550, 50, High40 /* halfway: upper entry */}};
     for (const auto& c : cases) {
-        const PitchResult r = DetectOn(*a, Middle, 12, {{static_cast<int>(c.frequency), 100}});
+        const PitchResult r = DetectOn(*a, kMiddle, 12, {{static_cast<int>(c.frequency), 100}});
         EXPECT_EQ(r.noteIndex, c.noteIndex) << c.frequency;
         if (r.noteIndex == 49) {
             EXPECT_EQ(r.deviation, c.deviation) << c.frequency;
@@ -177,7 +178,7 @@ TEST(DetectionDeviation, HalfwayBetweenEntriesMatchesTheUpperOne) {
     auto a = std::make_unique<CPitchAnalyzer>();
     a->noteTable[20] = 61 * kBin - 1.0;
     a->noteTable[21] = 61 * kBin + 1.0;
-    const PitchResult r = DetectOn(*a, Middle, 12, {{61, 100}});
+    const PitchResult r = DetectOn(*a, kMiddle, 12, {{61, 100}});
     EXPECT_EQ(r.noteIndex, 21);
     EXPECT_EQ(r.deviation, Low40);
 }
@@ -187,14 +188,14 @@ TEST(DetectionDeviation, TableEndsServeAsNeighbours) {
     // Index 1 measures its lower gap against entry 0: 0.625 Hz below A0 is
     // 40 hundredths of the 1.543 Hz gap below, only 38 of the gap above.
     a->binWidth = 0.0625;
-    PitchResult r = DetectOn(*a, Middle, 12, {{430, 100}});
+    PitchResult r = DetectOn(*a, kMiddle, 12, {{430, 100}});
     EXPECT_EQ(r.frequency, 26.875);
     EXPECT_EQ(r.noteIndex, 1);
     EXPECT_EQ(r.deviation, Low40);
     // Index 88 measures its upper gap against entry 89: 24 Hz above C8 is
     // under 10 hundredths of the 248.9 Hz gap above (10 of the gap below).
     a->binWidth = 1.0;
-    r = DetectOn(*a, High, 12, {{4210, 100}});
+    r = DetectOn(*a, kHigh, 12, {{4210, 100}});
     EXPECT_EQ(r.noteIndex, 88);
     EXPECT_EQ(r.deviation, InTune);
 }
@@ -214,7 +215,7 @@ TEST(DetectionNoiseLevel, OutOfRangeLevelsAreClamped) {
         {150, 100}, {268, 100}, {1000, 100}, {2147483647, 100}};
     auto a = std::make_unique<CPitchAnalyzer>();
     for (const Bins& bins : spectra) {
-        for (const std::int32_t range : {Low, Middle, High}) {
+        for (const std::int32_t range : {kLow, kMiddle, kHigh}) {
             for (const auto& [level, clamped] : levels) {
                 const PitchResult expected = DetectOn(*a, range, clamped, bins);
                 const PitchResult r = DetectOn(*a, range, level, bins);
@@ -228,7 +229,7 @@ TEST(DetectionNoiseLevel, OutOfRangeLevelsAreClamped) {
 
 TEST(DetectionNoiseLevel, ZeroLevelMakesEveryNonZeroBinCount) {
     auto a = std::make_unique<CPitchAnalyzer>();
-    const PitchResult r = DetectOn(*a, Middle, -20, {{61, 1}});
+    const PitchResult r = DetectOn(*a, kMiddle, -20, {{61, 1}});
     EXPECT_EQ(r.frequency, 61 * kBin);
     EXPECT_EQ(r.noteIndex, 20);
 }

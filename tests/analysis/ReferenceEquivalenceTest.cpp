@@ -8,6 +8,7 @@
 #include "TestAudio.h"
 #include "analysis/PitchAnalyzer.h"
 #include "reference/ReferenceEngine.h"
+#include "tests/SettingNumbers.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST(ReferenceEquivalence, FramesAndDetectionsAreBitIdentical) {
                 reference::ByteSpectrum(audio.data() + block * kBlockSamples, kBlockSamples);
             ASSERT_EQ(std::memcmp(a->byteSpectrum, expected.data(), expected.size()), 0)
                 << "block " << block;
-            for (const std::int32_t range : {Low, Middle, High}) {
+            for (const std::int32_t range : {kLow, kMiddle, kHigh}) {
                 for (const std::int32_t level : {0, 12, 40, 100}) {
                     a->SetRange(range);
                     a->SetNoiseLevel(level);

@@ -7,6 +7,7 @@
 
 #include "TestAudio.h"
 #include "analysis/PitchAnalyzer.h"
+#include "tests/SettingNumbers.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ bool SameResult(const PitchResult& a, const PitchResult& b) {
 }
 
 std::int32_t StepOf(std::int32_t range) {
-    return range == Low ? 29 : range == Middle ? 74 : 297;
+    return range == kLow ? 29 : range == kMiddle ? 74 : 297;
 }
 
 // While one thread switches ranges, levels and notations, every detection on
@@ -39,11 +40,11 @@ TEST(SettingsGuard, EveryPassSeesOneConsistentSettingsSet) {
     a->WriteSamples(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     ASSERT_EQ(a->ComputeSpectrumFrame(), 1);
 
-    const std::vector<Setting> settings = {{Low, 0, 0},  {Middle, 12, 1}, {High, 30, 2},
-                                           {Low, 60, 3}, {High, 5, 4},    {Middle, 100, 0}};
+    const std::vector<Setting> settings = {{kLow, 0, 0},  {kMiddle, 12, 1}, {kHigh, 30, 2},
+                                           {kLow, 60, 3}, {kHigh, 5, 4},    {kMiddle, 100, 0}};
     // The results of every combination of a stored range and a stored level.
     std::vector<PitchResult> allowed;
-    for (const std::int32_t range : {Low, Middle, High}) {
+    for (const std::int32_t range : {kLow, kMiddle, kHigh}) {
         for (const Setting& s : settings) {
             a->SetRange(range);
             a->SetNoiseLevel(s.noiseLevel);

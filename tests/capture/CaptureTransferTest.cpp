@@ -13,7 +13,7 @@
 
 namespace {
 
-using platform::CWaveInScript;
+using platform::WaveInScript;
 
 struct Pos {
     std::uint32_t block;
@@ -77,7 +77,7 @@ TEST(CapturePosition, DistanceIsTakenForwardModuloTheRing) {
 class CaptureTransfer : public ::testing::Test {
 protected:
     void SetUp() override {
-        script = CWaveInScript::Install();
+        script = WaveInScript::Install();
         script->SetDevices({{"Mic", true}});
         device.SetFormat(&format);
         device.SetDeviceIdSource(&deviceId);
@@ -128,11 +128,11 @@ protected:
         EXPECT_EQ(device.pool.blocks[b][o], Pattern(b, o));
     }
 
-    platform::CMessageBoxRecorder messages;
-    std::shared_ptr<CWaveInScript> script;
+    platform::MessageBoxRecorder messages;
+    std::shared_ptr<WaveInScript> script;
     CWaveFormat format;
     std::int32_t deviceId = -1;
-    CMessageLog window;
+    MessageLog window;
     CWaveInDevice device;
     CPitchAnalyzer analyzer;
     CCaptureTransfer transfer{device, analyzer};

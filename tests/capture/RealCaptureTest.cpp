@@ -46,7 +46,7 @@ public:
 class RealCapture : public ::testing::TestWithParam<testing_support::RealDriver> {};
 
 TEST_P(RealCapture, APluckedA2ComesBackInOrderAtTheRightRateAndIsRecognised) {
-    platform::CMessageBoxRecorder messages;
+    platform::MessageBoxRecorder messages;
     platform::SetWaveInDriver(GetParam().create());
     TempDir dir;
     ASSERT_FALSE(dir.path.empty());
@@ -74,7 +74,7 @@ TEST_P(RealCapture, APluckedA2ComesBackInOrderAtTheRightRateAndIsRecognised) {
     int closed = 0;
     std::mutex orderGuard;
     std::vector<int> order;
-    CTestWindow window([&](const PostedMessage& m) {
+    TestWindow window([&](const PostedMessage& m) {
         if (m.message == kStart) {
             started = device.Query() && device.Open(reinterpret_cast<HWND>(m.lParam)) &&
                       device.QueueBuffers();

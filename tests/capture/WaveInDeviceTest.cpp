@@ -16,14 +16,14 @@
 
 namespace {
 
-using platform::CWaveInScript;
-using Call = CWaveInScript::Call;
+using platform::WaveInScript;
+using Call = WaveInScript::Call;
 
 class WaveInDevice : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::ClearHeapFailures();
-        script = CWaveInScript::Install();
+        script = WaveInScript::Install();
         script->SetDevices({{"Mic", true}, {"Line", true}, {"Picky", false}});
         device = std::make_unique<CWaveInDevice>();
         device->SetFormat(&format);
@@ -61,11 +61,11 @@ protected:
                                 device->pool.headers);
     }
 
-    platform::CMessageBoxRecorder messages;
-    std::shared_ptr<CWaveInScript> script;
+    platform::MessageBoxRecorder messages;
+    std::shared_ptr<WaveInScript> script;
     CWaveFormat format;
     std::int32_t deviceId = -1;
-    CMessageLog window;
+    MessageLog window;
     std::unique_ptr<CWaveInDevice> device;
 };
 
@@ -229,7 +229,7 @@ TEST_F(WaveInDevice, APoolThatIsNotReadyRefusesToQueueAndToReset) {
 }
 
 TEST(WaveBufferPool, AllocatesZeroedBlocksOnce) {
-    platform::CMessageBoxRecorder messages;
+    platform::MessageBoxRecorder messages;
     platform::ClearHeapFailures();
     CWaveBufferPool pool;
     ASSERT_EQ(pool.IsReady(), 1);
@@ -254,7 +254,7 @@ TEST(WaveBufferPool, AllocationFailuresShow61446OnceAndAHeapFailureNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        platform::CMessageBoxRecorder messages;
+        platform::MessageBoxRecorder messages;
         platform::ClearHeapFailures();
         for (unsigned n : c.failing) platform::FailHeapAlloc(n);
         CWaveBufferPool pool;
@@ -266,7 +266,7 @@ TEST(WaveBufferPool, AllocationFailuresShow61446OnceAndAHeapFailureNothing) {
             EXPECT_EQ(allocated, nullptr) << n;
         }
     }
-    platform::CMessageBoxRecorder messages;
+    platform::MessageBoxRecorder messages;
     platform::ClearHeapFailures();
     platform::FailNextHeapCreate();
     CWaveBufferPool pool;

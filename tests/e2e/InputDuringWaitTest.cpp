@@ -25,12 +25,12 @@
 namespace {
 
 using namespace tuner;
-using platform::CWaveInScript;
-using Call = CWaveInScript::Call;
+using platform::WaveInScript;
+using Call = WaveInScript::Call;
 
-CWaveInScript& Script() {
-    static std::shared_ptr<CWaveInScript> script = [] {
-        auto s = CWaveInScript::Install();
+WaveInScript& Script() {
+    static std::shared_ptr<WaveInScript> script = [] {
+        auto s = WaveInScript::Install();
         s->SetDevices({{"Mic", true}});
         return s;
     }();
@@ -55,7 +55,7 @@ long IndexOf(const std::vector<Call>& calls, Call kind, int n) {
 }
 
 TEST(InputDuringWait, ASecondClickDuringTheStopIsHandledAfterItAsANewStart) {
-    platform::CMessageBoxRecorder messages;
+    platform::MessageBoxRecorder messages;
     Script();
     CWnd* button = View().GetDlgItem(IDC_START_STOP);
     ASSERT_NE(button, nullptr);

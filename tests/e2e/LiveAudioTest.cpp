@@ -113,7 +113,7 @@ protected:
         StopIfRunning();
     }
 
-    platform::CMessageBoxRecorder messages;
+    platform::MessageBoxRecorder messages;
     Player player;
 };
 
@@ -169,18 +169,18 @@ TEST_F(LiveAudio, RapidClicksWhileATonePlaysEndIdleWithTheDeviceClosed) {
 
 // A null sink of a test's own on the shared server, with a description; its
 // monitor is an input the device list shows as "Monitor of <description>".
-class CExtraSink {
+class ExtraSink {
 public:
-    CExtraSink(const std::string& name_, const std::string& description)
+    ExtraSink(const std::string& name_, const std::string& description)
         : name(name_),
           module(testing_support::LoadModule(
               "module-null-sink",
               "sink_name=" + name +
                   " rate=44100 sink_properties=device.description=" + description)),
           monitor("Monitor of " + description) {}
-    ~CExtraSink() { Unload(); }
-    CExtraSink(const CExtraSink&) = delete;
-    CExtraSink& operator=(const CExtraSink&) = delete;
+    ~ExtraSink() { Unload(); }
+    ExtraSink(const ExtraSink&) = delete;
+    ExtraSink& operator=(const ExtraSink&) = delete;
 
     void Unload() {
         if (module >= 0) testing_support::Run({"pactl", "unload-module", std::to_string(module)});
@@ -216,7 +216,7 @@ protected:
 // The default input hears a plucked A2, the chosen one E2: only recording
 // the chosen input shows E2.
 TEST_F(LiveAudioChosenInput, RecordsTheChosenMonitorWhileAnotherTonePlaysIntoTheDefault) {
-    CExtraSink second("second", "Second");
+    ExtraSink second("second", "Second");
     ASSERT_GE(second.module, 0);
     const std::int32_t id = second.MonitorId();
     ASSERT_GE(id, 0) << "Monitor of Second is not listed";
@@ -234,7 +234,7 @@ TEST_F(LiveAudioChosenInput, RecordsTheChosenMonitorWhileAnotherTonePlaysIntoThe
 }
 
 TEST_F(LiveAudioChosenInput, AChosenInputRemovedWhileTuningStopsTheTunerAndSaysSo) {
-    CExtraSink gone("gone", "Gone");
+    ExtraSink gone("gone", "Gone");
     ASSERT_GE(gone.module, 0);
     const std::int32_t id = gone.MonitorId();
     ASSERT_GE(id, 0) << "Monitor of Gone is not listed";

@@ -21,13 +21,14 @@
 #include "platform/core/Threads.h"
 #include "platform/qt/Cp932.h"
 #include "res/resource.h"
+#include "tests/SettingNumbers.h"
 #include "tests/e2e/TunerHarness.h"
 
 namespace {
 
 using namespace tuner;
-using platform::CWaveInScript;
-using Call = CWaveInScript::Call;
+using platform::WaveInScript;
+using Call = WaveInScript::Call;
 
 constexpr QRgb kBlack = 0x000000;
 constexpr QRgb kGreen = 0x00FF00;
@@ -38,9 +39,9 @@ constexpr int kPitchClassE = 7;  // (20 + 11) mod 12
 constexpr int kGuitar6E = 5;
 constexpr int kBass4E = 3;
 
-CWaveInScript& Script() {
-    static std::shared_ptr<CWaveInScript> script = [] {
-        auto s = CWaveInScript::Install();
+WaveInScript& Script() {
+    static std::shared_ptr<WaveInScript> script = [] {
+        auto s = WaveInScript::Install();
         s->SetDevices({{"Mic", true}, {"Line", true}});
         return s;
     }();
@@ -126,7 +127,7 @@ protected:
         EXPECT_FALSE(Script().IsOpen());
     }
 
-    platform::CMessageBoxRecorder messages;
+    platform::MessageBoxRecorder messages;
     int formFontPixels = 0;
 };
 
@@ -251,8 +252,8 @@ TEST_F(LiveTuner, ANotationChosenWhileRunningShowsAtTheNextPass) {
     ASSERT_TRUE(tone.Until([] { return ShowsE2(); }));
 
     RunCommand(ID_NOTATION_ITALIAN);
-    const QString shortName = Cp932(View().analyzer.shortNoteNames[Italian][kPitchClassE]);
-    const QString longName = Cp932(View().analyzer.longNoteNames[Italian][kPitchClassE]);
+    const QString shortName = Cp932(View().analyzer.shortNoteNames[kItalian][kPitchClassE]);
+    const QString longName = Cp932(View().analyzer.longNoteNames[kItalian][kPitchClassE]);
     ASSERT_NE(shortName, QStringLiteral("Ｅ"));
     // Nothing is redrawn by the command itself.
     EXPECT_EQ(ControlText(IDC_START_STOP), QStringLiteral("Ｅ"));
@@ -479,10 +480,10 @@ struct Frame1 {
 
 TEST_F(LiveTuner, EachPassPublishesItsFrameAlone) {
     const Frame1 frames[] = {
-        {"zeros", Middle, -1, "0.000000  ", "", "", -1, false},
-        {"E2 in tune", Middle, 61, "82.095337 ", "82.407000 ", "E", kInTuneSegment, true},
-        {"below the table", Middle, 19, "25.570679 ", "", "", -1, false},
-        {"above the table", High, 6800, "9151.611328", "", "", -1, false},
+        {"zeros", kMiddle, -1, "0.000000  ", "", "", -1, false},
+        {"E2 in tune", kMiddle, 61, "82.095337 ", "82.407000 ", "E", kInTuneSegment, true},
+        {"below the table", kMiddle, 19, "25.570679 ", "", "", -1, false},
+        {"above the table", kHigh, 6800, "9151.611328", "", "", -1, false},
     };
     CPitchAnalyzer& analyzer = View().analyzer;
     for (const Frame1& f : frames) {
@@ -507,7 +508,7 @@ TEST_F(LiveTuner, EachPassPublishesItsFrameAlone) {
         EXPECT_EQ(GuitarMarkColour(view, kGuitar6E), f.stringsLit ? kGreen : kBlack);
         EXPECT_EQ(BassMarkColour(view, kBass4E), f.stringsLit ? kGreen : kBlack);
     }
-    analyzer.SetRange(Middle);
+    analyzer.SetRange(kMiddle);
 
     // Without a spectrum buffer nothing is published: the texts stay.
     BYTE* spectrum = analyzer.byteSpectrum;

@@ -17,7 +17,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using platform::CCaptureQueue;
+using platform::CaptureQueue;
 
 constexpr DWORD kHeaderBytes = 4096;  // 2048 frames of 16-bit mono
 
@@ -30,7 +30,7 @@ struct Buffers {
         }
     }
     // What waveInAddBuffer does before the queue sees a header.
-    void Add(CCaptureQueue& queue, std::size_t i) {
+    void Add(CaptureQueue& queue, std::size_t i) {
         headers[i].dwFlags = WHDR_PREPARED | WHDR_INQUEUE;
         headers[i].dwBytesRecorded = 0;
         ASSERT_TRUE(queue.Add(headers[i]));
@@ -53,9 +53,9 @@ TEST(CaptureQueue, HeadersCycleInOrderWithEveryFrameInPlace) {
     std::vector<std::size_t> order;
     std::vector<bool> contentRight;
     std::uint32_t expectedFrame = 0;
-    CCaptureQueue* queuePointer = nullptr;
+    CaptureQueue* queuePointer = nullptr;
 
-    CTestWindow window([&](const PostedMessage& m) {
+    TestWindow window([&](const PostedMessage& m) {
         ASSERT_EQ(m.message, MM_WIM_DATA);
         const std::size_t i = buffers.IndexOf(m.lParam);
         const WAVEHDR& header = buffers.headers[i];
@@ -74,7 +74,7 @@ TEST(CaptureQueue, HeadersCycleInOrderWithEveryFrameInPlace) {
         buffers.Add(*queuePointer, i);
     });
 
-    CCaptureQueue queue(&window, reinterpret_cast<HWAVEIN>(0x10), 2);
+    CaptureQueue queue(&window, reinterpret_cast<HWAVEIN>(0x10), 2);
     queuePointer = &queue;
     for (std::size_t i = 0; i < 4; ++i) buffers.Add(queue, i);
     queue.Resume();
@@ -113,8 +113,8 @@ TEST(CaptureQueue, HeadersCycleInOrderWithEveryFrameInPlace) {
 
 TEST(CaptureQueue, FramesWithoutAHeaderAreDroppedAndNotCounted) {
     Buffers buffers(1);
-    CMessageLog window;
-    CCaptureQueue queue(&window, nullptr, 2);
+    MessageLog window;
+    CaptureQueue queue(&window, nullptr, 2);
     std::vector<std::int16_t> audio(3000, 7);
 
     queue.Capture(reinterpret_cast<const BYTE*>(audio.data()), audio.size());
@@ -130,8 +130,8 @@ TEST(CaptureQueue, FramesWithoutAHeaderAreDroppedAndNotCounted) {
 
 TEST(CaptureQueue, StopThenReturnAllIsSafeWhileTheAudioThreadGoesOn) {
     Buffers buffers(4);
-    CMessageLog window;
-    CCaptureQueue queue(&window, reinterpret_cast<HWAVEIN>(0x20), 2);
+    MessageLog window;
+    CaptureQueue queue(&window, reinterpret_cast<HWAVEIN>(0x20), 2);
     for (std::size_t i = 0; i < 4; ++i) buffers.Add(queue, i);
     queue.Resume();
 
@@ -168,10 +168,10 @@ TEST(CaptureQueue, StopThenReturnAllIsSafeWhileTheAudioThreadGoesOn) {
 }
 
 TEST(CaptureQueue, RefusesHeadersBeyondItsCapacity) {
-    Buffers buffers(CCaptureQueue::kCapacity + 1);
-    CMessageLog window;
-    CCaptureQueue queue(&window, nullptr, 2);
-    for (std::size_t i = 0; i < CCaptureQueue::kCapacity; ++i) buffers.Add(queue, i);
+    Buffers buffers(CaptureQueue::kCapacity + 1);
+    MessageLog window;
+    CaptureQueue queue(&window, nullptr, 2);
+    for (std::size_t i = 0; i < CaptureQueue::kCapacity; ++i) buffers.Add(queue, i);
     buffers.headers.back().dwFlags = WHDR_PREPARED | WHDR_INQUEUE;
     EXPECT_FALSE(queue.Add(buffers.headers.back()));
 }

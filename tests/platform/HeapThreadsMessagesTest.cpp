@@ -83,7 +83,7 @@ TEST(Threads, AFailedStartLeavesTheIdAloneAndUnknownHandlesAreRefused) {
 
 TEST(MessageBox, RecorderSeesIdsInOrderAndDefaultWritesToStderr) {
     {
-        platform::CMessageBoxRecorder recorder;
+        platform::MessageBoxRecorder recorder;
         AfxMessageBox(61447);
         AfxMessageBox(61449, MB_OK);
         EXPECT_EQ(recorder.Ids(), (std::vector<UINT>{61447, 61449}));

@@ -84,8 +84,8 @@ int LoadModule(const std::string& name, const std::string& arguments) {
     return LoadModuleWith({"pactl", "load-module", name, arguments});
 }
 
-CPrivateSoundServer::CPrivateSoundServer(const std::vector<std::string>& modules,
-                                         const std::string& defaultSource) {
+PrivateSoundServer::PrivateSoundServer(const std::vector<std::string>& modules,
+                                       const std::string& defaultSource) {
     char name[] = "/tmp/corvane-server.XXXXXX";
     if (!mkdtemp(name)) return;
     dir = name;
@@ -109,38 +109,38 @@ CPrivateSoundServer::CPrivateSoundServer(const std::vector<std::string>& modules
     }
 }
 
-CPrivateSoundServer::~CPrivateSoundServer() {
+PrivateSoundServer::~PrivateSoundServer() {
     Kill();
     std::error_code ignored;
     if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
 }
 
-int CPrivateSoundServer::Pactl(const std::vector<std::string>& args) const {
+int PrivateSoundServer::Pactl(const std::vector<std::string>& args) const {
     std::vector<std::string> command{"pactl", "-s", Address()};
     command.insert(command.end(), args.begin(), args.end());
     return RunWith(command, {});
 }
 
-int CPrivateSoundServer::LoadModule(const std::string& name, const std::string& arguments) const {
+int PrivateSoundServer::LoadModule(const std::string& name, const std::string& arguments) const {
     return LoadModuleWith({"pactl", "-s", Address(), "load-module", name, arguments});
 }
 
-pid_t CPrivateSoundServer::Pid() const {
+pid_t PrivateSoundServer::Pid() const {
     std::ifstream file(dir + "/pulse/pid");
     pid_t pid = 0;
     file >> pid;
     return pid;
 }
 
-void CPrivateSoundServer::Pause() const {
+void PrivateSoundServer::Pause() const {
     if (const pid_t pid = Pid(); pid > 0) kill(pid, SIGSTOP);
 }
 
-void CPrivateSoundServer::Resume() const {
+void PrivateSoundServer::Resume() const {
     if (const pid_t pid = Pid(); pid > 0) kill(pid, SIGCONT);
 }
 
-void CPrivateSoundServer::Kill() {
+void PrivateSoundServer::Kill() {
     if (dir.empty()) return;
     const pid_t pid = Pid();
     if (pid <= 0) return;

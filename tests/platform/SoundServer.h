@@ -18,14 +18,14 @@ int Run(const std::vector<std::string>& args);
 // names; its index, or -1.
 int LoadModule(const std::string& name, const std::string& arguments);
 
-class CPrivateSoundServer {
+class PrivateSoundServer {
 public:
     // `modules` are the server's -L arguments besides the native protocol;
     // `defaultSource` becomes the default source.
-    CPrivateSoundServer(const std::vector<std::string>& modules, const std::string& defaultSource);
-    ~CPrivateSoundServer();
-    CPrivateSoundServer(const CPrivateSoundServer&) = delete;
-    CPrivateSoundServer& operator=(const CPrivateSoundServer&) = delete;
+    PrivateSoundServer(const std::vector<std::string>& modules, const std::string& defaultSource);
+    ~PrivateSoundServer();
+    PrivateSoundServer(const PrivateSoundServer&) = delete;
+    PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
 
     // "unix:<socket>", for PULSE_SERVER and pactl -s.
     std::string Address() const { return "unix:" + socket; }

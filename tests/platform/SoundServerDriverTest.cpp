@@ -26,7 +26,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using testing_support::CPrivateSoundServer;
+using testing_support::PrivateSoundServer;
 
 WAVEFORMATEX MonoPcm16() {
     return {WAVE_FORMAT_PCM, 1, 44100, 88200, 2, 16, 0};
@@ -64,7 +64,7 @@ DWORD PositionOf(HWAVEIN handle) {
     return waveInGetPosition(handle, &time, sizeof time) == MMSYSERR_NOERROR ? time.u.sample : 0;
 }
 
-int LostNotices(CMessageLog& window, HWAVEIN handle) {
+int LostNotices(MessageLog& window, HWAVEIN handle) {
     int lost = 0;
     for (const PostedMessage& m : window.Take()) {
         if (m.message != WIM_DEVICE_LOST) continue;
@@ -76,9 +76,9 @@ int LostNotices(CMessageLog& window, HWAVEIN handle) {
 }
 
 // Four headers of half a second, queued and recording.
-class CRecording {
+class Recording {
 public:
-    explicit CRecording(UINT deviceId, CMessageLog& window) {
+    explicit Recording(UINT deviceId, MessageLog& window) {
         const WAVEFORMATEX format = MonoPcm16();
         opened = waveInOpen(&handle, deviceId, &format, reinterpret_cast<DWORD_PTR>(&window), 0,
                             CALLBACK_WINDOW);
@@ -92,7 +92,7 @@ public:
         }
         started = waveInStart(handle);
     }
-    ~CRecording() {
+    ~Recording() {
         if (!handle) return;
         waveInReset(handle);
         waveInClose(handle);
@@ -132,7 +132,7 @@ protected:
         unsetenv("PULSE_SERVER");
     }
 
-    CPrivateSoundServer server{kTwoSinksAndAnInput, "first.monitor"};
+    PrivateSoundServer server{kTwoSinksAndAnInput, "first.monitor"};
 };
 
 TEST_F(SoundServerDriver, ListsInputsThenMonitorsByDescriptionAndFollowsTheDefault) {
@@ -171,8 +171,8 @@ TEST_F(SoundServerDriver, AnIdMeansTheSourceListedWhenTheListWasRead) {
         "module-null-sink", "sink_name=third rate=44100 sink_properties=device.description=Aaa");
     ASSERT_GE(third, 0);
     {
-        CMessageLog window;
-        CRecording recording(*second, window);
+        MessageLog window;
+        Recording recording(*second, window);
         ASSERT_EQ(recording.opened, MMSYSERR_NOERROR);
         ASSERT_EQ(recording.started, MMSYSERR_NOERROR);
         EXPECT_TRUE(recording.Advances());
@@ -185,7 +185,7 @@ TEST_F(SoundServerDriver, AnIdMeansTheSourceListedWhenTheListWasRead) {
     const std::optional<UINT> strings = IndexOf("Monitor of Strings");
     ASSERT_TRUE(strings);
     ASSERT_EQ(server.Pactl({"unload-module", "module-null-sink"}), 0);  // every null sink
-    CMessageLog window;
+    MessageLog window;
     HWAVEIN handle = nullptr;
     const WAVEFORMATEX format = MonoPcm16();
     EXPECT_NE(waveInOpen(&handle, *strings, &format, reinterpret_cast<DWORD_PTR>(&window), 0,
@@ -200,8 +200,8 @@ TEST_F(SoundServerDriver, AChosenSourceThatGoesWhileRecordingIsReportedOnce) {
     ASSERT_GE(extra, 0);
     const std::optional<UINT> chosen = IndexOf("Monitor of Extra");
     ASSERT_TRUE(chosen);
-    CMessageLog window;
-    CRecording recording(*chosen, window);
+    MessageLog window;
+    Recording recording(*chosen, window);
     ASSERT_EQ(recording.started, MMSYSERR_NOERROR);
     ASSERT_TRUE(recording.Advances());
 
@@ -220,8 +220,8 @@ TEST_F(SoundServerDriver, AChosenSourceThatGoesWhileRecordingIsReportedOnce) {
 }
 
 TEST_F(SoundServerDriver, TheWaveMapperFollowsTheDefaultAndIsNotLost) {
-    CMessageLog window;
-    CRecording recording(WAVE_MAPPER, window);
+    MessageLog window;
+    Recording recording(WAVE_MAPPER, window);
     ASSERT_EQ(recording.started, MMSYSERR_NOERROR);
     ASSERT_TRUE(recording.Advances());
     ASSERT_EQ(server.Pactl({"set-default-source", "second.monitor"}), 0);
@@ -241,7 +241,7 @@ TEST_F(SoundServerDriver, AServerThatStopsAnsweringHoldsNoCallLongerThanASecond)
     waveInGetNumDevs();
     EXPECT_LT(Clock::now() - before, 1500ms) << "reading the list";
 
-    CMessageLog window;
+    MessageLog window;
     HWAVEIN handle = nullptr;
     before = Clock::now();
     EXPECT_NE(
@@ -274,14 +274,14 @@ bool IsMapped(const char* library) {
 // Tuning through the server maps none of PortAudio,
 // ALSA (with its plugins and the codecs behind them) or JACK.
 TEST(SystemDriver, RecordsThroughTheServerWithoutLoadingTheFallback) {
-    CPrivateSoundServer server(kTwoSinksAndAnInput, "first.monitor");
+    PrivateSoundServer server(kTwoSinksAndAnInput, "first.monitor");
     ASSERT_TRUE(server.running);
     setenv("PULSE_SERVER", server.Address().c_str(), 1);
     platform::SetWaveInDriver(platform::CreateSystemWaveInDriver());
     EXPECT_EQ(DeviceNames().size(), 3u);
     {
-        CMessageLog window;
-        CRecording recording(WAVE_MAPPER, window);
+        MessageLog window;
+        Recording recording(WAVE_MAPPER, window);
         ASSERT_EQ(recording.started, MMSYSERR_NOERROR);
         EXPECT_TRUE(recording.Advances());
         for (const char* library : {"libportaudio", "libasound", "libjack", "libavcodec"})
@@ -309,7 +309,7 @@ TEST(SystemDriver, WithoutAServerUsesPortAudioAndStartsNoServer) {
     EXPECT_TRUE(std::filesystem::is_empty(dir)) << "something was started there";
 
     {
-        CPrivateSoundServer server(kTwoSinksAndAnInput, "first.monitor");
+        PrivateSoundServer server(kTwoSinksAndAnInput, "first.monitor");
         ASSERT_TRUE(server.running);
         setenv("PULSE_SERVER", server.Address().c_str(), 1);
         EXPECT_EQ(DeviceNames()[0], "Mic");

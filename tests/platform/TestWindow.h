@@ -1,5 +1,5 @@
-// Windows for tests: receivers of posted messages. CMessageLog keeps what was
-// posted for the test to take; CTestWindow handles each message in posted
+// Windows for tests: receivers of posted messages. MessageLog keeps what was
+// posted for the test to take; TestWindow handles each message in posted
 // order on a thread of its own, as a window thread does.
 #pragma once
 
@@ -19,9 +19,9 @@ struct PostedMessage {
     LPARAM lParam;
 };
 
-class CMessageLog : public CMessageReceiver {
+class MessageLog : public CMessageReceiver {
 public:
-    virtual ~CMessageLog() = default;
+    virtual ~MessageLog() = default;
 
     bool PostMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
         std::lock_guard lock(guard);
@@ -41,14 +41,14 @@ private:
     std::deque<PostedMessage> messages;
 };
 
-class CTestWindow : public CMessageReceiver {
+class TestWindow : public CMessageReceiver {
 public:
     using Handler = std::function<void(const PostedMessage&)>;
 
-    explicit CTestWindow(Handler handler_) : handler(std::move(handler_)) {
+    explicit TestWindow(Handler handler_) : handler(std::move(handler_)) {
         thread = std::thread([this] { Run(); });
     }
-    virtual ~CTestWindow() {
+    virtual ~TestWindow() {
         {
             std::lock_guard lock(guard);
             quitting = true;
@@ -56,8 +56,8 @@ public:
         changed.notify_all();
         thread.join();
     }
-    CTestWindow(const CTestWindow&) = delete;
-    CTestWindow& operator=(const CTestWindow&) = delete;
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
 
     bool PostMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
         {

@@ -11,8 +11,8 @@
 
 namespace {
 
-using platform::CWaveInScript;
-using Call = CWaveInScript::Call;
+using platform::WaveInScript;
+using Call = WaveInScript::Call;
 
 WAVEFORMATEX MonoPcm16() {
     return {WAVE_FORMAT_PCM, 1, 44100, 88200, 2, 16, 0};
@@ -21,7 +21,7 @@ WAVEFORMATEX MonoPcm16() {
 class WaveInCalls : public ::testing::Test {
 protected:
     void SetUp() override {
-        script = CWaveInScript::Install();
+        script = WaveInScript::Install();
         script->SetDevices({{"Mic A", true}, {"Line B", true}});
     }
     void TearDown() override { platform::SetWaveInDriver(nullptr); }
@@ -53,8 +53,8 @@ protected:
         return time.u.sample;
     }
 
-    std::shared_ptr<CWaveInScript> script;
-    CMessageLog window;
+    std::shared_ptr<WaveInScript> script;
+    MessageLog window;
 };
 
 TEST(WaveInWithoutDriver, HasNoDevicesAndOpensNothing) {

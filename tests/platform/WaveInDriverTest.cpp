@@ -21,7 +21,7 @@
 
 namespace {
 
-using testing_support::CPrivateSoundServer;
+using testing_support::PrivateSoundServer;
 using testing_support::RealDriver;
 
 WAVEFORMATEX MonoPcm16() {
@@ -142,7 +142,7 @@ DWORD PositionOf(HWAVEIN handle) {
 }
 
 TEST_P(RealDriverContract, ASoundServerThatGoesAwayStopsRecordingButNotTheProgram) {
-    CPrivateSoundServer server({"module-null-sink sink_name=lost rate=44100"}, "lost.monitor");
+    PrivateSoundServer server({"module-null-sink sink_name=lost rate=44100"}, "lost.monitor");
     ASSERT_TRUE(server.running);
     setenv("PULSE_SERVER", server.Address().c_str(), 1);
     // A driver of its own, which meets the private server.
@@ -150,7 +150,7 @@ TEST_P(RealDriverContract, ASoundServerThatGoesAwayStopsRecordingButNotTheProgra
     waveInGetNumDevs();
 
     const WAVEFORMATEX format = MonoPcm16();
-    CMessageLog window;
+    MessageLog window;
     HWAVEIN handle = nullptr;
     ASSERT_EQ(waveInOpen(&handle, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(&window), 0,
                          CALLBACK_WINDOW),

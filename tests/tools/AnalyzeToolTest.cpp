@@ -58,7 +58,7 @@ std::vector<std::int16_t> NoisyPluck(double hz, double seconds) {
 
 class AnalyzeTool : public ::testing::Test {
 protected:
-    CScratchDir dir;
+    ScratchDir dir;
 };
 
 // ---------------------------------------------------------------- notes
@@ -79,7 +79,7 @@ class OpenStrings : public ::testing::TestWithParam<OpenString> {};
 
 TEST_P(OpenStrings, PluckedOpenStringGivesItsNoteAndMarks) {
     const OpenString& s = GetParam();
-    CScratchDir dir;
+    ScratchDir dir;
     const std::string path = dir.Path(std::string(s.name) + ".wav");
     WriteShorts(path, kWav16, kRate, 1, ToShorts(Pluck(s.hz, 3.0, kRate, 42)));
 

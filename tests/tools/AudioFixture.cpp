@@ -18,13 +18,13 @@
 
 extern char** environ;
 
-CScratchDir::CScratchDir() {
+ScratchDir::ScratchDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "corvane-tool-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     dir = pattern;
 }
 
-CScratchDir::~CScratchDir() {
+ScratchDir::~ScratchDir() {
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
 }
@@ -122,7 +122,7 @@ std::string ReadBytes(const std::string& path) {
 
 ToolRun RunTool(const std::vector<std::string>& args, StdinMode mode,
                 const std::string& stdinFile) {
-    CScratchDir scratch;
+    ScratchDir scratch;
     const std::string outPath = scratch.Path("stdout");
     const std::string errPath = scratch.Path("stderr");
 

@@ -11,10 +11,10 @@
 #include "analysis/PitchAnalyzer.h"
 
 // A directory that exists for the life of the object.
-class CScratchDir {
+class ScratchDir {
 public:
-    CScratchDir();
-    virtual ~CScratchDir();
+    ScratchDir();
+    virtual ~ScratchDir();
     std::string Path(const std::string& name) const { return dir + "/" + name; }
 
 private:

@@ -14,8 +14,8 @@
 namespace {
 
 bool Analyze(const std::string& bytes, std::string& error) {
-    static const CNoteNames names(*std::make_unique<CPitchAnalyzer>());
-    CRecordWriter writer(OutputFormat::Json, 0, names, nullptr);
+    static const NoteNames names(*std::make_unique<CPitchAnalyzer>());
+    RecordWriter writer(OutputFormat::Json, 0, names, nullptr);
     return AnalyzeMemory(bytes.data(), bytes.size(), "seed", AnalyzerSettings{}, writer, error);
 }
 

@@ -63,7 +63,7 @@ protected:
         return RunTool(args, StdinMode::Pipe, dir.Path("stdin.wav"));
     }
 
-    CScratchDir dir;
+    ScratchDir dir;
 };
 
 TEST_F(Jobs, EveryJobCountPrintsTheBytesOfOneJob) {

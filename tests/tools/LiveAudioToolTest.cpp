@@ -180,7 +180,7 @@ protected:
     std::string second;
     std::string extra;
     std::vector<pid_t> players;
-    CScratchDir dir;
+    ScratchDir dir;
 };
 
 // How many records name each note (without octave: a plucked string's

@@ -17,7 +17,7 @@
 
 namespace {
 
-using platform::CWaveInScript;
+using platform::WaveInScript;
 constexpr int kRate = 44100;
 
 std::string ReadAll(std::FILE* f) {
@@ -39,8 +39,8 @@ std::vector<std::int16_t> ReadWav(const std::string& path, SF_INFO& info) {
     return samples;
 }
 
-const CNoteNames& Names() {
-    static const CNoteNames names(*std::make_unique<CPitchAnalyzer>());
+const NoteNames& Names() {
+    static const NoteNames names(*std::make_unique<CPitchAnalyzer>());
     return names;
 }
 
@@ -49,7 +49,7 @@ const CNoteNames& Names() {
 // capture blocks take).
 class LiveRun {
 public:
-    LiveRun(std::shared_ptr<CWaveInScript> script_, InputDevice input_, LiveSettings settings_)
+    LiveRun(std::shared_ptr<WaveInScript> script_, InputDevice input_, LiveSettings settings_)
         : script(std::move(script_)), input(std::move(input_)), settings(std::move(settings_)) {
         out = std::tmpfile();
         err = std::tmpfile();
@@ -78,7 +78,7 @@ public:
         if (feeder.joinable()) feeder.join();
     }
 
-    std::shared_ptr<CWaveInScript> script;
+    std::shared_ptr<WaveInScript> script;
     InputDevice input;
     LiveSettings settings;
     std::FILE* out;
@@ -122,7 +122,7 @@ std::vector<std::int16_t> Strings(double seconds) {
 class LiveInput : public ::testing::Test {
 protected:
     void SetUp() override {
-        script = CWaveInScript::Install();
+        script = WaveInScript::Install();
         script->SetDevices({{"Line In", true}, {"\x83\x7d\x83\x43\x83\x4e", true}});  // マイク
     }
     void TearDown() override { platform::SetWaveInDriver(nullptr); }
@@ -134,8 +134,8 @@ protected:
         return input.value_or(InputDevice{});
     }
 
-    std::shared_ptr<CWaveInScript> script;
-    CScratchDir dir;
+    std::shared_ptr<WaveInScript> script;
+    ScratchDir dir;
 };
 
 TEST_F(LiveInput, RecordsAndSavedAudioAreTheAnalyzersOwnForTheDuration) {
@@ -177,7 +177,7 @@ TEST_F(LiveInput, RecordsAndSavedAudioAreTheAnalyzersOwnForTheDuration) {
     EXPECT_EQ(records.back().at("noteIndex"), "25");   // A2
     // The device was reset and closed.
     EXPECT_FALSE(script->IsOpen());
-    EXPECT_GE(script->CountOf(CWaveInScript::Call::Reset), 1u);
+    EXPECT_GE(script->CountOf(WaveInScript::Call::Reset), 1u);
 }
 
 TEST_F(LiveInput, AStopEndsTheRunWithWholeRecordsAndACompleteFile) {
@@ -213,7 +213,7 @@ TEST_F(LiveInput, AStopEndsTheRunWithWholeRecordsAndACompleteFile) {
 
 struct FailureCase {
     const char* name;
-    CWaveInScript::Call call;
+    WaveInScript::Call call;
     const char* says;
 };
 
@@ -224,7 +224,7 @@ void PrintTo(const FailureCase& c, std::ostream* os) {
 class LiveFailure : public LiveInput, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(LiveFailure, OneLineOnStderrAndTheDeviceClosed) {
-    script->Fail(GetParam().call, GetParam().call == CWaveInScript::Call::Add ? 2 : 0);
+    script->Fail(GetParam().call, GetParam().call == WaveInScript::Call::Add ? 2 : 0);
     LiveSettings settings;
     LiveRun run(script, Device("0"), settings);
     run.Start({});
@@ -236,14 +236,14 @@ TEST_P(LiveFailure, OneLineOnStderrAndTheDeviceClosed) {
     EXPECT_NE(err.find(GetParam().says), std::string::npos) << err;
     EXPECT_EQ(ReadAll(run.out), "");
     EXPECT_FALSE(script->IsOpen());
-    EXPECT_EQ(script->CountOf(CWaveInScript::Call::Start), 0u);
+    EXPECT_EQ(script->CountOf(WaveInScript::Call::Start), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, LiveFailure,
-    ::testing::Values(FailureCase{"Query", CWaveInScript::Call::Query, "16-bit mono 44100 Hz"},
-                      FailureCase{"Open", CWaveInScript::Call::Open, "cannot open"},
-                      FailureCase{"ThirdAdd", CWaveInScript::Call::Add, "cannot queue"}),
+    ::testing::Values(FailureCase{"Query", WaveInScript::Call::Query, "16-bit mono 44100 Hz"},
+                      FailureCase{"Open", WaveInScript::Call::Open, "cannot open"},
+                      FailureCase{"ThirdAdd", WaveInScript::Call::Add, "cannot queue"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(LiveInput, ALostDeviceEndsTheRunWithOneLineAndWholeRecords) {
@@ -266,7 +266,7 @@ TEST_F(LiveInput, ALostDeviceEndsTheRunWithOneLineAndWholeRecords) {
 }
 
 TEST_F(LiveInput, AStartTheDeviceRefusesIsAFailedOpen) {
-    script->Fail(CWaveInScript::Call::Start);
+    script->Fail(WaveInScript::Call::Start);
     LiveRun run(script, Device("0"), LiveSettings{});
     run.Start({});
     run.Join();
@@ -284,7 +284,7 @@ TEST_F(LiveInput, AFileThatCannotBeCreatedStopsBeforeTheDeviceOpens) {
     run.Join();
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(ReadAll(run.err).find("cannot create"), std::string::npos);
-    EXPECT_EQ(script->CountOf(CWaveInScript::Call::Open), 0u);
+    EXPECT_EQ(script->CountOf(WaveInScript::Call::Open), 0u);
 }
 
 TEST_F(LiveInput, DevicesAreChosenByIdOrExactName) {

@@ -58,19 +58,19 @@ TEST(OrderedOutput, FilesFinishedInAnyOrderComeOutInArgumentOrder) {
         expectedOut += files[i].bytes;
         expectedErr += files[i].errorLine;
     }
-    ASSERT_GT(files[3].bytes.size(), 2 * COrderedOutput::kHeldInMemory);
+    ASSERT_GT(files[3].bytes.size(), 2 * OrderedOutput::kHeldInMemory);
 
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     ASSERT_NE(out, nullptr);
     ASSERT_NE(err, nullptr);
     {
-        COrderedOutput output(kFiles, 3 * kThreads, out, err, "HEADER\n", nullptr);
+        OrderedOutput output(kFiles, 3 * kThreads, out, err, "HEADER\n", nullptr);
         const auto work = [&](unsigned seed) {
             std::mt19937 random(seed);
             std::size_t index = 0;
             while (output.TakeNext(index)) {
-                CRecordSink& sink = output.Sink(index);
+                RecordSink& sink = output.Sink(index);
                 const FakeFile& f = files[index];
                 if (f.opens) sink.FileBegun();
                 // Pieces of random sizes, with pauses, so that the threads
@@ -102,7 +102,7 @@ TEST(OrderedOutput, FilesFinishedInAnyOrderComeOutInArgumentOrder) {
 TEST(OrderedOutput, NoFileIsHandedOutAWindowPastTheOldestUnprinted) {
     std::FILE* out = std::tmpfile();
     ASSERT_NE(out, nullptr);
-    COrderedOutput output(5, 2, out, stderr, "", nullptr);
+    OrderedOutput output(5, 2, out, stderr, "", nullptr);
     std::size_t first = 9;
     std::size_t second = 9;
     ASSERT_TRUE(output.TakeNext(first));
@@ -129,7 +129,7 @@ TEST(OrderedOutput, NoFileIsHandedOutAWindowPastTheOldestUnprinted) {
 TEST(OrderedOutput, AFailedStandardOutputIsReported) {
     std::FILE* full = std::fopen("/dev/full", "w");
     ASSERT_NE(full, nullptr);
-    COrderedOutput output(2, 2, full, stderr, "", nullptr);
+    OrderedOutput output(2, 2, full, stderr, "", nullptr);
     std::size_t index = 0;
     ASSERT_TRUE(output.TakeNext(index));
     output.Sink(index).FileBegun();

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::vector<std::int16_t> ReadAll(CPcmSource& source) {
+std::vector<std::int16_t> ReadAll(PcmSource& source) {
     std::vector<std::int16_t> all;
     std::int16_t piece[1000];
     while (std::size_t n = source.Read(piece, 1000)) all.insert(all.end(), piece, piece + n);
@@ -21,7 +21,7 @@ std::vector<std::int16_t> ReadAll(CPcmSource& source) {
 }
 
 std::vector<std::int16_t> ReadFile(const std::string& path) {
-    CPcmSource source;
+    PcmSource source;
     std::string error;
     EXPECT_TRUE(source.OpenPath(path, error)) << error;
     std::vector<std::int16_t> all = ReadAll(source);
@@ -57,7 +57,7 @@ TEST(ToPcm16, RoundsHalvesAwayFromZeroClipsAndSilencesNaN) {
 }
 
 TEST(PcmSource, TwentyFourBitSamplesAreRoundedToSixteen) {
-    CScratchDir dir;
+    ScratchDir dir;
     const std::string path = dir.Path("24.wav");
     // sf_write_int takes 32-bit values; a 24-bit file keeps the top 24 bits.
     const std::int32_t values24[] = {0, 127, 128, -128, -129, 256, 8388607, -8388608, 383, -385};
@@ -71,7 +71,7 @@ TEST(PcmSource, TwentyFourBitSamplesAreRoundedToSixteen) {
 }
 
 TEST(PcmSource, ChannelsAreAveragedThenRounded) {
-    CScratchDir dir;
+    ScratchDir dir;
     const std::string path = dir.Path("3ch.wav");
     // Three channels: sums 3, 1, -1, 32767 * 3 and a mix of extremes.
     const std::vector<std::int16_t> frames = {
@@ -83,7 +83,7 @@ TEST(PcmSource, ChannelsAreAveragedThenRounded) {
 }
 
 TEST(PcmSource, SixteenBitMonoPassesUnchangedFromFileAndMemory) {
-    CScratchDir dir;
+    ScratchDir dir;
     std::vector<std::int16_t> samples;
     for (int i = -32768; i <= 32767; i += 7) samples.push_back(static_cast<std::int16_t>(i));
     samples.push_back(32767);
@@ -93,7 +93,7 @@ TEST(PcmSource, SixteenBitMonoPassesUnchangedFromFileAndMemory) {
         EXPECT_EQ(ReadFile(path), samples);
 
         const std::string bytes = ReadBytes(path);
-        CPcmSource memory;
+        PcmSource memory;
         std::string error;
         ASSERT_TRUE(memory.OpenMemory(bytes.data(), bytes.size(), error)) << error;
         EXPECT_EQ(ReadAll(memory), samples);
@@ -101,20 +101,20 @@ TEST(PcmSource, SixteenBitMonoPassesUnchangedFromFileAndMemory) {
 }
 
 TEST(PcmSource, RefusesWhatItCannotConvert) {
-    CScratchDir dir;
+    ScratchDir dir;
     const std::string path = dir.Path("slow.wav");
     // 100 Hz would need more than the converter's 256-fold ratio.
     WriteShorts(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 100, 1, std::vector<std::int16_t>(50, 0));
-    CPcmSource source;
+    PcmSource source;
     std::string error;
     EXPECT_FALSE(source.OpenPath(path, error));
     EXPECT_NE(error.find("100 Hz"), std::string::npos) << error;
 
-    CPcmSource none;
+    PcmSource none;
     EXPECT_FALSE(none.OpenMemory("", 0, error));
     EXPECT_EQ(error, "empty file");
     const char junk[] = "RIFF\x10\0\0\0WAVEfmt ";
-    CPcmSource bad;
+    PcmSource bad;
     EXPECT_FALSE(bad.OpenMemory(junk, sizeof junk, error));
     EXPECT_NE(error.find("not an audio file"), std::string::npos) << error;
 }
@@ -127,12 +127,12 @@ namespace {
 // more would close whatever the process opened under that number meanwhile
 // (with several jobs, another job's file).
 TEST(PcmSourceDescriptors, AFileThatIsNotAudioLeavesOtherDescriptorsOpen) {
-    CScratchDir dir;
+    ScratchDir dir;
     WriteBytes(dir.Path("not-audio.wav"), "RIFF, but not a wave file at all");
     WriteBytes(dir.Path("other"), "x");
     int other = -1;
     {
-        CPcmSource source;
+        PcmSource source;
         std::string error;
         EXPECT_FALSE(source.OpenPath(dir.Path("not-audio.wav"), error));
         EXPECT_NE(error.find("not an audio file"), std::string::npos) << error;

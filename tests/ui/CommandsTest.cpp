@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "tests/SettingNumbers.h"
 #include "tests/ui/UiHarness.h"
 
 namespace {
@@ -46,10 +47,10 @@ void ExpectOnlyChosen(const Group& group, std::size_t chosen) {
 }
 
 TEST(Commands, StartWithMiddleRangeAndEnglishNames) {
-    EXPECT_EQ(View().analyzer.range, Middle);
-    EXPECT_EQ(View().analyzer.notation, English);
-    ExpectOnlyChosen(kRanges, Middle);
-    ExpectOnlyChosen(kNotations, English);
+    EXPECT_EQ(View().analyzer.range, kMiddle);
+    EXPECT_EQ(View().analyzer.notation, kEnglish);
+    ExpectOnlyChosen(kRanges, kMiddle);
+    ExpectOnlyChosen(kNotations, kEnglish);
 }
 
 TEST(Commands, RangeCommandsSetTheRangeAndMoveTheCheck) {
@@ -113,7 +114,7 @@ namespace {
 // which gives it straight back to the device: the device keeps all four.
 TEST(Commands, ReturnedBlocksGoBackToTheDevice) {
     CBelmiraView& view = View();
-    platform::CWaveInScript& script = uitest::Script();
+    platform::WaveInScript& script = uitest::Script();
     script.SetDevices({{"Mic", true}});
     ASSERT_EQ(view.device.Query(), 1);
     ASSERT_EQ(view.device.Open(view.GetSafeHwnd()), 1);

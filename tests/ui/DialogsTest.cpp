@@ -330,7 +330,7 @@ TEST_F(DeviceDialog, CancelKeepsTheDevice) {
 
 TEST_F(DeviceDialog, DeviceWithoutCapabilitiesIsListedByNumber) {
     uitest::Script().SetDevices({{"Line In", true}, {"Broken", true}});
-    uitest::Script().Fail(platform::CWaveInScript::Call::GetDevCaps, 1);
+    uitest::Script().Fail(platform::WaveInScript::Call::GetDevCaps, 1);
     std::int32_t device = -1;
     Open(device, [](QWidget& dialog, QComboBox& box) {
         EXPECT_EQ(Items(box), (QStringList{QStringLiteral("WAVE MAPPER"), QStringLiteral("Line In"),

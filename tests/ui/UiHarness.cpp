@@ -18,14 +18,14 @@ namespace uitest {
 
 namespace {
 
-std::shared_ptr<platform::CWaveInScript>& ScriptHolder() {
-    static std::shared_ptr<platform::CWaveInScript> script = platform::CWaveInScript::Install();
+std::shared_ptr<platform::WaveInScript>& ScriptHolder() {
+    static std::shared_ptr<platform::WaveInScript> script = platform::WaveInScript::Install();
     return script;
 }
 
 }  // namespace
 
-platform::CWaveInScript& Script() {
+platform::WaveInScript& Script() {
     return *ScriptHolder();
 }
 

@@ -22,7 +22,7 @@ namespace uitest {
 CMainFrame& Frame();
 CBelmiraView& View();
 // The scripted wave-input driver installed for the whole test program.
-platform::CWaveInScript& Script();
+platform::WaveInScript& Script();
 
 // Handles pending events, so that repaints and queued calls are done.
 void Settle();

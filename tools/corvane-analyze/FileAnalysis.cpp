@@ -7,10 +7,6 @@
 
 namespace {
 
-bool ValidNote(std::int32_t noteIndex) {
-    return noteIndex >= 1 && noteIndex <= 88;
-}
-
 // The ring takes little-endian bytes, as the capture device delivers them.
 void ToLittleEndian(const std::int16_t* samples, std::size_t count, BYTE* bytes) {
     if constexpr (std::endian::native == std::endian::little) {
@@ -33,12 +29,12 @@ BlockRecord MakeBlockRecord(const CPitchAnalyzer& analyzer, std::int64_t block) 
                   static_cast<double>(analyzer.sampleRate);
     record.pitch = analyzer.DetectPitch();
     record.reference =
-        ValidNote(record.pitch.noteIndex) ? analyzer.noteTable[record.pitch.noteIndex] : 0.0;
+        IsNamedNote(record.pitch.noteIndex) ? analyzer.noteTable[record.pitch.noteIndex] : 0.0;
     return record;
 }
 
-bool AnalyzeSource(CPcmSource& source, const std::string& name, const AnalyzerSettings& settings,
-                   CRecordWriter& writer, CProgress* progress, FileSummary& summary,
+bool AnalyzeSource(PcmSource& source, const std::string& name, const AnalyzerSettings& settings,
+                   RecordWriter& writer, Progress* progress, FileSummary& summary,
                    std::string& error) {
     // The analyzer's arrays are large; keep them off the stack.
     auto analyzer = std::make_unique<CPitchAnalyzer>();
@@ -89,8 +85,8 @@ bool AnalyzeSource(CPcmSource& source, const std::string& name, const AnalyzerSe
 }
 
 bool AnalyzeFile(const std::string& argument, const AnalyzerSettings& settings,
-                 CRecordWriter& writer, CProgress* progress, std::string& error) {
-    CPcmSource source;
+                 RecordWriter& writer, Progress* progress, std::string& error) {
+    PcmSource source;
     const bool opened =
         argument == "-" ? source.OpenStdin(error) : source.OpenPath(argument, error);
     if (!opened) return false;
@@ -99,8 +95,8 @@ bool AnalyzeFile(const std::string& argument, const AnalyzerSettings& settings,
 }
 
 bool AnalyzeMemory(const void* data, std::size_t size, const std::string& name,
-                   const AnalyzerSettings& settings, CRecordWriter& writer, std::string& error) {
-    CPcmSource source;
+                   const AnalyzerSettings& settings, RecordWriter& writer, std::string& error) {
+    PcmSource source;
     if (!source.OpenMemory(data, size, error)) return false;
     FileSummary summary;
     return AnalyzeSource(source, name, settings, writer, nullptr, summary, error);

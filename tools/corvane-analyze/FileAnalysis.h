@@ -12,10 +12,10 @@
 #include "RecordWriter.h"
 
 struct AnalyzerSettings {
-    std::int32_t a4Frequency = 440;
-    std::int32_t noiseLevel = 12;
-    std::int32_t range = 1;
-    std::int32_t notation = 0;
+    std::int32_t a4Frequency = kDefaultA4Frequency;
+    std::int32_t noiseLevel = kDefaultNoiseLevel;
+    std::int32_t range = ToInt(kDefaultRange);
+    std::int32_t notation = ToInt(kDefaultNotation);
 };
 
 // The record of the frame the analyzer has just made: block `block` of the
@@ -24,14 +24,14 @@ BlockRecord MakeBlockRecord(const CPitchAnalyzer& analyzer, std::int64_t block);
 
 // Analyses an opened source; records go to `writer`. Returns false (reason in
 // `error`) when reading failed part-way; the blocks before stay reported.
-bool AnalyzeSource(CPcmSource& source, const std::string& name, const AnalyzerSettings& settings,
-                   CRecordWriter& writer, CProgress* progress, FileSummary& summary,
+bool AnalyzeSource(PcmSource& source, const std::string& name, const AnalyzerSettings& settings,
+                   RecordWriter& writer, Progress* progress, FileSummary& summary,
                    std::string& error);
 
 // Opens `argument` ("-" is standard input) and analyses it.
 bool AnalyzeFile(const std::string& argument, const AnalyzerSettings& settings,
-                 CRecordWriter& writer, CProgress* progress, std::string& error);
+                 RecordWriter& writer, Progress* progress, std::string& error);
 
 // The same for a file held in memory (the fuzzing harness uses this).
 bool AnalyzeMemory(const void* data, std::size_t size, const std::string& name,
-                   const AnalyzerSettings& settings, CRecordWriter& writer, std::string& error);
+                   const AnalyzerSettings& settings, RecordWriter& writer, std::string& error);

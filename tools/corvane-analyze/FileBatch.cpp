@@ -17,7 +17,7 @@ namespace {
 
 // Standard input can be read only once, in the order a single job reads it:
 // each "-" waits for the ones before it.
-class CStdinTurns {
+class StdinTurns {
 public:
     void WaitFor(std::size_t turn) {
         std::unique_lock lock(guard);
@@ -50,19 +50,19 @@ std::size_t AvailableCores() {
 }
 
 int AnalyzeFiles(const std::vector<std::string>& files, const BatchSettings& settings,
-                 const CNoteNames& names, std::FILE* out, std::FILE* err) {
+                 const NoteNames& names, std::FILE* out, std::FILE* err) {
     const std::size_t jobs =
         std::clamp<std::size_t>(settings.jobs, 1, std::max<std::size_t>(files.size(), 1));
-    CRunProgress progress(settings.showProgress, files.size(), err);
-    COrderedOutput output(files.size(), jobs * kFilesAheadPerJob, out, err,
-                          settings.format == OutputFormat::Csv ? kCsvHeader : "", &progress);
+    RunProgress progress(settings.showProgress, files.size(), err);
+    OrderedOutput output(files.size(), jobs * kFilesAheadPerJob, out, err,
+                         settings.format == OutputFormat::Csv ? kCsvHeader : "", &progress);
 
     // Which "-" each argument is (the n-th), for the order of reading stdin.
     std::vector<std::size_t> stdinTurn(files.size(), 0);
     for (std::size_t i = 0, n = 0; i < files.size(); ++i) {
         if (files[i] == "-") stdinTurn[i] = n++;
     }
-    CStdinTurns turns;
+    StdinTurns turns;
     std::atomic<bool> anyFailed{false};
 
     const auto work = [&] {
@@ -73,8 +73,8 @@ int AnalyzeFiles(const std::vector<std::string>& files, const BatchSettings& set
             if (fromStdin) turns.WaitFor(stdinTurn[index]);
             std::string errorLine;
             {
-                CRecordWriter writer(settings.format, settings.notation, names, output.Sink(index));
-                CProgress fileProgress(&progress);
+                RecordWriter writer(settings.format, settings.notation, names, output.Sink(index));
+                Progress fileProgress(&progress);
                 std::string error;
                 if (!AnalyzeFile(file, settings.analyzer, writer, &fileProgress, error)) {
                     anyFailed = true;

@@ -27,7 +27,7 @@ constexpr std::size_t kFilesAheadPerJob = 4;
 // Returns the exit status: 0 when every file was analysed, 1 when a file
 // could not be read or standard output could not be written.
 int AnalyzeFiles(const std::vector<std::string>& files, const BatchSettings& settings,
-                 const CNoteNames& names, std::FILE* out, std::FILE* err);
+                 const NoteNames& names, std::FILE* out, std::FILE* err);
 
 // The processors this process may run on (at least 1).
 std::size_t AvailableCores();

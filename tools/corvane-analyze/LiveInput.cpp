@@ -23,9 +23,9 @@ constexpr auto kPollEvery = std::chrono::milliseconds(100);
 constexpr std::uint32_t kLagMilliseconds = 200;
 
 // Message boxes of the capture classes become lines on stderr while it lives.
-class CMessageLines {
+class MessageLines {
 public:
-    CMessageLines(std::string inputName, std::FILE* err_)
+    MessageLines(std::string inputName, std::FILE* err_)
         : prefix("corvane-analyze: " + Printable(inputName) + ": "), err(err_) {
         previous = platform::SetMessageBoxHandler([this](UINT id, UINT, UINT) {
             const std::string line = prefix + MessageLine(id) + "\n";
@@ -34,9 +34,9 @@ public:
             return IDOK;
         });
     }
-    ~CMessageLines() { platform::SetMessageBoxHandler(std::move(previous)); }
-    CMessageLines(const CMessageLines&) = delete;
-    CMessageLines& operator=(const CMessageLines&) = delete;
+    ~MessageLines() { platform::SetMessageBoxHandler(std::move(previous)); }
+    MessageLines(const MessageLines&) = delete;
+    MessageLines& operator=(const MessageLines&) = delete;
 
     void Say(const std::string& what) {
         const std::string line = prefix + what + "\n";
@@ -79,12 +79,11 @@ std::string MessageLine(UINT stringId) {
     }
 }
 
-int AnalyzeLiveInput(const InputDevice& input, const LiveSettings& settings,
-                     const CNoteNames& names, std::FILE* out, std::FILE* err,
-                     const std::atomic<bool>& stop) {
-    CMessageLines lines(input.name, err);
+int AnalyzeLiveInput(const InputDevice& input, const LiveSettings& settings, const NoteNames& names,
+                     std::FILE* out, std::FILE* err, const std::atomic<bool>& stop) {
+    MessageLines lines(input.name, err);
 
-    CWavRecorder recorder;
+    WavRecorder recorder;
     std::string error;
     if (!settings.savePath.empty() && !recorder.Create(settings.savePath, error)) {
         std::fprintf(err, "corvane-analyze: cannot create %s: %s\n",
@@ -106,7 +105,7 @@ int AnalyzeLiveInput(const InputDevice& input, const LiveSettings& settings,
     CCaptureTransfer transfer(*device, *analyzer);
     transfer.SetFormat(&format);
     transfer.startLag = format.MillisecondsToSamples(kLagMilliseconds);
-    CPolledReceiver receiver;
+    PolledReceiver receiver;
 
     format.SetSampleRate(analyzer->sampleRate);
     bool started = device->Query() && device->Open(&receiver);
@@ -123,7 +122,7 @@ int AnalyzeLiveInput(const InputDevice& input, const LiveSettings& settings,
     }
     transfer.ResetLastPosition();
 
-    CRecordWriter writer(settings.format, settings.notation, names, out);
+    RecordWriter writer(settings.format, settings.notation, names, out);
     writer.BeginFile(input.name, "live input, 16-bit mono 44100 Hz");
     bool outputFailed = !writer.Flush();
 
@@ -141,9 +140,9 @@ int AnalyzeLiveInput(const InputDevice& input, const LiveSettings& settings,
     bool saveFailed = false;
     bool lost = false;
 
-    auto nextPoll = CPolledReceiver::Clock::now();
+    auto nextPoll = PolledReceiver::Clock::now();
     while (!outputFailed && !saveFailed && takenBytes < limitBytes) {
-        CPolledReceiver::Message message{};
+        PolledReceiver::Message message{};
         while (receiver.Take(message, nextPoll)) {
             if (message.message == MM_WIM_DATA) {
                 device->Requeue(reinterpret_cast<WAVEHDR*>(message.lParam));
@@ -171,7 +170,7 @@ int AnalyzeLiveInput(const InputDevice& input, const LiveSettings& settings,
             ++summary.blocks;
             if (!writer.Flush()) outputFailed = true;
         }
-        nextPoll = CPolledReceiver::Clock::now() + kPollEvery;
+        nextPoll = PolledReceiver::Clock::now() + kPollEvery;
     }
 
     device->Reset();

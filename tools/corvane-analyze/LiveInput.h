@@ -26,9 +26,8 @@ struct LiveSettings {
 // (set from a signal handler; seen within one poll), 1 when the device could
 // not be opened or started, was lost, or the output could not be written.
 // Failures are one line each on `err`.
-int AnalyzeLiveInput(const InputDevice& input, const LiveSettings& settings,
-                     const CNoteNames& names, std::FILE* out, std::FILE* err,
-                     const std::atomic<bool>& stop);
+int AnalyzeLiveInput(const InputDevice& input, const LiveSettings& settings, const NoteNames& names,
+                     std::FILE* out, std::FILE* err, const std::atomic<bool>& stop);
 
 // The line the tool prints for a message the window shows in a message box.
 std::string MessageLine(UINT stringId);

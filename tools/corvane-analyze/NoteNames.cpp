@@ -15,7 +15,7 @@ std::string SlotToUtf8(const char* slot, std::size_t size) {
 
 }  // namespace
 
-CNoteNames::CNoteNames(const CPitchAnalyzer& analyzer) {
+NoteNames::NoteNames(const CPitchAnalyzer& analyzer) {
     for (int n = 0; n < kNotationCount; ++n) {
         for (int c = 0; c < kPitchClassCount; ++c) {
             shortNames[n][c] = SlotToUtf8(analyzer.shortNoteNames[n][c], kShortNameSize);
@@ -24,12 +24,12 @@ CNoteNames::CNoteNames(const CPitchAnalyzer& analyzer) {
     }
 }
 
-CNoteNames::~CNoteNames() = default;
+NoteNames::~NoteNames() = default;
 
-const std::string& CNoteNames::Short(int notation, int noteIndex) const {
+const std::string& NoteNames::Short(int notation, int noteIndex) const {
     return shortNames[notation][PitchClass(noteIndex)];
 }
 
-const std::string& CNoteNames::Long(int notation, int noteIndex) const {
+const std::string& NoteNames::Long(int notation, int noteIndex) const {
     return longNames[notation][PitchClass(noteIndex)];
 }

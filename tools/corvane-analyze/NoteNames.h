@@ -5,17 +5,17 @@
 
 #include "analysis/PitchAnalyzer.h"
 
-class CNoteNames {
+class NoteNames {
 public:
     // Converts the name tables of `analyzer`.
-    explicit CNoteNames(const CPitchAnalyzer& analyzer);
-    virtual ~CNoteNames();
+    explicit NoteNames(const CPitchAnalyzer& analyzer);
+    virtual ~NoteNames();
 
     // Names of a valid note index (1 to 88) in `notation` (0 to 4).
     const std::string& Short(int notation, int noteIndex) const;
     const std::string& Long(int notation, int noteIndex) const;
 
-    static int PitchClass(int noteIndex) { return (noteIndex + 11) % kPitchClassCount; }
+    static int PitchClass(int noteIndex) { return ::PitchClass(noteIndex); }
 
 private:
     std::string shortNames[kNotationCount][kPitchClassCount];

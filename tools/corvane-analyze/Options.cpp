@@ -103,9 +103,14 @@ struct Choice {
     std::int32_t value;
 };
 
-constexpr Choice kRanges[] = {{"low", 0}, {"middle", 1}, {"high", 2}};
-constexpr Choice kNotations[] = {
-    {"english", 0}, {"german", 1}, {"italian", 2}, {"old-japanese", 3}, {"japanese", 4}};
+constexpr Choice kRanges[] = {{"low", ToInt(EmphasisRange::Low)},
+                              {"middle", ToInt(EmphasisRange::Middle)},
+                              {"high", ToInt(EmphasisRange::High)}};
+constexpr Choice kNotations[] = {{"english", ToInt(NoteNotation::English)},
+                                 {"german", ToInt(NoteNotation::German)},
+                                 {"italian", ToInt(NoteNotation::Italian)},
+                                 {"old-japanese", ToInt(NoteNotation::OldJapanese)},
+                                 {"japanese", ToInt(NoteNotation::Japanese)}};
 constexpr Choice kFormats[] = {{"text", 0}, {"json", 1}, {"csv", 2}};
 
 template <std::size_t N>
@@ -176,12 +181,13 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, ToolOptions& op
         }
 
         if (name == "--a4") {
-            if (!ParseInteger(value, 420, 445, options.a4Frequency)) {
+            if (!ParseInteger(value, kLowestA4Frequency, kHighestA4Frequency,
+                              options.a4Frequency)) {
                 return Usage("--a4 takes a whole number of Hz from 420 to 445, not '" + value +
                              "'");
             }
         } else if (name == "--noise") {
-            if (!ParseInteger(value, 0, 100, options.noiseLevel)) {
+            if (!ParseInteger(value, kLowestNoiseLevel, kHighestNoiseLevel, options.noiseLevel)) {
                 return Usage("--noise takes a whole percentage from 0 to 100, not '" + value + "'");
             }
         } else if (name == "--range") {

@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "analysis/Settings.h"
+
 enum class OutputFormat { Text, Json, Csv };
 
 struct ToolOptions {
-    std::int32_t a4Frequency = 440;
-    std::int32_t noiseLevel = 12;
-    std::int32_t range = 1;     // EmphasisRange: Middle
-    std::int32_t notation = 0;  // NoteNotation: English
+    std::int32_t a4Frequency = kDefaultA4Frequency;
+    std::int32_t noiseLevel = kDefaultNoiseLevel;
+    std::int32_t range = ToInt(kDefaultRange);
+    std::int32_t notation = ToInt(kDefaultNotation);
     OutputFormat format = OutputFormat::Text;
     std::vector<std::string> files;  // "-" is standard input
     std::int32_t jobs = 0;           // files analysed at once; 0: one per core

@@ -4,9 +4,9 @@
 
 #include "Progress.h"
 
-class COrderedOutput::Slot : public CRecordSink {
+class OrderedOutput::Slot : public RecordSink {
 public:
-    explicit Slot(COrderedOutput& owner_) : owner(owner_) {}
+    explicit Slot(OrderedOutput& owner_) : owner(owner_) {}
     ~Slot() override {
         if (spill != nullptr) std::fclose(spill);
     }
@@ -85,15 +85,15 @@ private:
         if (!held.empty()) spillBroken = true;
     }
 
-    COrderedOutput& owner;
+    OrderedOutput& owner;
     std::string held;
     std::FILE* spill = nullptr;
     std::size_t spilled = 0;
     bool spillBroken = false;
 };
 
-COrderedOutput::COrderedOutput(std::size_t fileCount, std::size_t window_, std::FILE* out_,
-                               std::FILE* err_, std::string csvHeader_, CRunProgress* progress_)
+OrderedOutput::OrderedOutput(std::size_t fileCount, std::size_t window_, std::FILE* out_,
+                             std::FILE* err_, std::string csvHeader_, RunProgress* progress_)
     : window(std::max<std::size_t>(window_, 1)),
       out(out_),
       err(err_),
@@ -105,9 +105,9 @@ COrderedOutput::COrderedOutput(std::size_t fileCount, std::size_t window_, std::
     PrintDue();
 }
 
-COrderedOutput::~COrderedOutput() = default;
+OrderedOutput::~OrderedOutput() = default;
 
-bool COrderedOutput::TakeNext(std::size_t& index) {
+bool OrderedOutput::TakeNext(std::size_t& index) {
     std::unique_lock lock(guard);
     // Another thread may take the last file while this one waits.
     advanced.wait(lock, [&] { return next >= slots.size() || next < head + window; });
@@ -116,11 +116,11 @@ bool COrderedOutput::TakeNext(std::size_t& index) {
     return true;
 }
 
-CRecordSink& COrderedOutput::Sink(std::size_t index) {
+RecordSink& OrderedOutput::Sink(std::size_t index) {
     return *slots.at(index);
 }
 
-void COrderedOutput::Finish(std::size_t index, const std::string& errorLine) {
+void OrderedOutput::Finish(std::size_t index, const std::string& errorLine) {
     std::lock_guard lock(guard);
     Slot& slot = *slots.at(index);
     slot.finished = true;
@@ -128,17 +128,17 @@ void COrderedOutput::Finish(std::size_t index, const std::string& errorLine) {
     PrintDue();
 }
 
-bool COrderedOutput::Succeeded() {
+bool OrderedOutput::Succeeded() {
     std::lock_guard lock(guard);
     return !failed;
 }
 
-void COrderedOutput::WriteOut(const char* data, std::size_t size) {
+void OrderedOutput::WriteOut(const char* data, std::size_t size) {
     if (failed || out == nullptr) return;
     if (std::fwrite(data, 1, size, out) != size || std::fflush(out) != 0) failed = true;
 }
 
-void COrderedOutput::BeginOutputOf(Slot& slot) {
+void OrderedOutput::BeginOutputOf(Slot& slot) {
     if (!slot.began || slot.headerChecked) return;
     slot.headerChecked = true;
     if (headerDone || csvHeader.empty()) return;
@@ -146,7 +146,7 @@ void COrderedOutput::BeginOutputOf(Slot& slot) {
     WriteOut(csvHeader.data(), csvHeader.size());
 }
 
-void COrderedOutput::PrintDue() {
+void OrderedOutput::PrintDue() {
     bool moved = false;
     while (head < slots.size()) {
         Slot& slot = *slots[head];

@@ -16,27 +16,27 @@
 
 #include "RecordWriter.h"
 
-class CRunProgress;
+class RunProgress;
 
-class COrderedOutput {
+class OrderedOutput {
 public:
     // Output held in memory per waiting file before it moves to a file.
     static constexpr std::size_t kHeldInMemory = 64 * 1024;
 
     // `csvHeader`: written once, before the output of the first file that
     // began (empty for none). `progress` may be null.
-    COrderedOutput(std::size_t fileCount, std::size_t window, std::FILE* out, std::FILE* err,
-                   std::string csvHeader, CRunProgress* progress);
-    virtual ~COrderedOutput();
-    COrderedOutput(const COrderedOutput&) = delete;
-    COrderedOutput& operator=(const COrderedOutput&) = delete;
+    OrderedOutput(std::size_t fileCount, std::size_t window, std::FILE* out, std::FILE* err,
+                  std::string csvHeader, RunProgress* progress);
+    virtual ~OrderedOutput();
+    OrderedOutput(const OrderedOutput&) = delete;
+    OrderedOutput& operator=(const OrderedOutput&) = delete;
 
     // Hands out the next file index, waiting while it lies `window` or more
     // files past the oldest one not yet printed (that bounds what is held).
     // false when every file has been handed out.
     bool TakeNext(std::size_t& index);
     // The sink for file `index`'s records.
-    CRecordSink& Sink(std::size_t index);
+    RecordSink& Sink(std::size_t index);
     // File `index` is complete; `errorLine` (may be empty) goes to stderr
     // after its output. Prints every file that is now due.
     void Finish(std::size_t index, const std::string& errorLine);
@@ -58,7 +58,7 @@ private:
     std::FILE* out;
     std::FILE* err;
     const std::string csvHeader;
-    CRunProgress* progress;
+    RunProgress* progress;
     std::size_t next = 0;  // next index to hand out
     std::size_t head = 0;  // oldest file not completely printed
     bool headerDone = false;

@@ -92,15 +92,15 @@ std::mutex& OpenGuard() {
 
 }  // namespace
 
-CPcmSource::CPcmSource() = default;
+PcmSource::PcmSource() = default;
 
-CPcmSource::~CPcmSource() {
+PcmSource::~PcmSource() {
     if (resampler != nullptr) src_delete(resampler);
     if (file != nullptr) sf_close(file);
     if (ownedFd >= 0) close(ownedFd);
 }
 
-bool CPcmSource::OpenPath(const std::string& path, std::string& error) {
+bool PcmSource::OpenPath(const std::string& path, std::string& error) {
     int fd;
     do {
         fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -128,7 +128,7 @@ bool CPcmSource::OpenPath(const std::string& path, std::string& error) {
     return OpenDescriptor(fd, S_ISREG(st.st_mode), error);
 }
 
-bool CPcmSource::OpenStdin(std::string& error) {
+bool PcmSource::OpenStdin(std::string& error) {
     struct stat st {};
     if (fstat(STDIN_FILENO, &st) != 0) {
         error = SystemError(errno);
@@ -141,7 +141,7 @@ bool CPcmSource::OpenStdin(std::string& error) {
     return OpenDescriptor(STDIN_FILENO, S_ISREG(st.st_mode), error);
 }
 
-bool CPcmSource::OpenDescriptor(int fd, bool regularFile, std::string& error) {
+bool PcmSource::OpenDescriptor(int fd, bool regularFile, std::string& error) {
     if (!regularFile) {
         const int spool = SpoolToTemporaryFile(fd, error);
         if (spool < 0) return false;
@@ -179,7 +179,7 @@ bool CPcmSource::OpenDescriptor(int fd, bool regularFile, std::string& error) {
     return Start(error);
 }
 
-bool CPcmSource::OpenMemory(const void* data, std::size_t size, std::string& error) {
+bool PcmSource::OpenMemory(const void* data, std::size_t size, std::string& error) {
     if (size == 0) {
         error = "empty file";
         return false;
@@ -201,7 +201,7 @@ bool CPcmSource::OpenMemory(const void* data, std::size_t size, std::string& err
     return Start(error);
 }
 
-bool CPcmSource::Start(std::string& error) {
+bool PcmSource::Start(std::string& error) {
     if (info.channels <= 0) {
         error = "the file declares no audio channel";
         return false;
@@ -253,11 +253,11 @@ bool CPcmSource::Start(std::string& error) {
     return true;
 }
 
-void CPcmSource::Fail(const std::string& why) {
+void PcmSource::Fail(const std::string& why) {
     if (readError.empty()) readError = why;
 }
 
-std::size_t CPcmSource::Read(std::int16_t* out, std::size_t count) {
+std::size_t PcmSource::Read(std::int16_t* out, std::size_t count) {
     if (file == nullptr || Failed() || count == 0) return 0;
     switch (mode) {
         case Mode::Direct:
@@ -270,7 +270,7 @@ std::size_t CPcmSource::Read(std::int16_t* out, std::size_t count) {
     return 0;
 }
 
-std::size_t CPcmSource::ReadDirect(std::int16_t* out, std::size_t count) {
+std::size_t PcmSource::ReadDirect(std::int16_t* out, std::size_t count) {
     std::size_t produced = 0;
     while (produced < count) {
         const sf_count_t got =
@@ -284,7 +284,7 @@ std::size_t CPcmSource::ReadDirect(std::int16_t* out, std::size_t count) {
     return produced;
 }
 
-std::size_t CPcmSource::ReadMonoPiece() {
+std::size_t PcmSource::ReadMonoPiece() {
     const sf_count_t got =
         sf_readf_double(file, interleaved.data(), static_cast<sf_count_t>(pieceFrames));
     if (got <= 0) {
@@ -306,7 +306,7 @@ std::size_t CPcmSource::ReadMonoPiece() {
     return frames;
 }
 
-std::size_t CPcmSource::ReadMixed(std::int16_t* out, std::size_t count) {
+std::size_t PcmSource::ReadMixed(std::int16_t* out, std::size_t count) {
     std::size_t produced = 0;
     while (produced < count) {
         if (inPos == inCount) {
@@ -322,7 +322,7 @@ std::size_t CPcmSource::ReadMixed(std::int16_t* out, std::size_t count) {
     return produced;
 }
 
-std::size_t CPcmSource::ReadResampled(std::int16_t* out, std::size_t count) {
+std::size_t PcmSource::ReadResampled(std::int16_t* out, std::size_t count) {
     std::size_t produced = 0;
     while (produced < count && !drained) {
         if (inPos == inCount && !inputEnded) {
@@ -358,12 +358,12 @@ std::size_t CPcmSource::ReadResampled(std::int16_t* out, std::size_t count) {
     return produced;
 }
 
-std::int64_t CPcmSource::ExpectedSamples() const {
+std::int64_t PcmSource::ExpectedSamples() const {
     if (file == nullptr || info.frames <= 0 || info.frames >= (std::int64_t{1} << 40)) return -1;
     return static_cast<std::int64_t>(static_cast<double>(info.frames) * ratio);
 }
 
-std::string CPcmSource::Describe() const {
+std::string PcmSource::Describe() const {
     std::string text = FormatName(info.format & SF_FORMAT_TYPEMASK);
     text += ", " + FormatName(info.format & SF_FORMAT_SUBMASK);
     text += ", " + std::to_string(info.samplerate) + " Hz, " + std::to_string(info.channels);
@@ -371,11 +371,11 @@ std::string CPcmSource::Describe() const {
     return text;
 }
 
-sf_count_t CPcmSource::MemLength(void* user) {
+sf_count_t PcmSource::MemLength(void* user) {
     return static_cast<MemoryStream*>(user)->size;
 }
 
-sf_count_t CPcmSource::MemSeek(sf_count_t offset, int whence, void* user) {
+sf_count_t PcmSource::MemSeek(sf_count_t offset, int whence, void* user) {
     auto* m = static_cast<MemoryStream*>(user);
     sf_count_t base = 0;
     switch (whence) {
@@ -400,7 +400,7 @@ sf_count_t CPcmSource::MemSeek(sf_count_t offset, int whence, void* user) {
     return m->pos;
 }
 
-sf_count_t CPcmSource::MemRead(void* ptr, sf_count_t count, void* user) {
+sf_count_t PcmSource::MemRead(void* ptr, sf_count_t count, void* user) {
     auto* m = static_cast<MemoryStream*>(user);
     if (count <= 0 || m->pos >= m->size) return 0;
     const sf_count_t n = std::min(count, m->size - m->pos);
@@ -409,10 +409,10 @@ sf_count_t CPcmSource::MemRead(void* ptr, sf_count_t count, void* user) {
     return n;
 }
 
-sf_count_t CPcmSource::MemWrite(const void*, sf_count_t, void*) {
+sf_count_t PcmSource::MemWrite(const void*, sf_count_t, void*) {
     return 0;
 }
 
-sf_count_t CPcmSource::MemTell(void* user) {
+sf_count_t PcmSource::MemTell(void* user) {
     return static_cast<MemoryStream*>(user)->pos;
 }

@@ -16,12 +16,12 @@
 
 constexpr int kTunerSampleRate = 44100;
 
-class CPcmSource {
+class PcmSource {
 public:
-    CPcmSource();
-    virtual ~CPcmSource();
-    CPcmSource(const CPcmSource&) = delete;
-    CPcmSource& operator=(const CPcmSource&) = delete;
+    PcmSource();
+    virtual ~PcmSource();
+    PcmSource(const PcmSource&) = delete;
+    PcmSource& operator=(const PcmSource&) = delete;
 
     // Each returns false with the reason in `error` when the input cannot be
     // decoded. Input that is not a regular file (a pipe, a terminal) is first

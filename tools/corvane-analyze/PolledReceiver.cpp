@@ -1,6 +1,6 @@
 #include "PolledReceiver.h"
 
-bool CPolledReceiver::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+bool PolledReceiver::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     {
         std::lock_guard lock(guard);
         queue.push_back({message, wParam, lParam});
@@ -9,7 +9,7 @@ bool CPolledReceiver::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return true;
 }
 
-bool CPolledReceiver::Take(Message& message, Clock::time_point deadline) {
+bool PolledReceiver::Take(Message& message, Clock::time_point deadline) {
     std::unique_lock lock(guard);
     if (!posted.wait_until(lock, deadline, [&] { return !queue.empty(); })) return false;
     message = queue.front();

@@ -9,7 +9,7 @@
 
 #include "platform/wintypes.h"
 
-class CPolledReceiver final : public CMessageReceiver {
+class PolledReceiver final : public CMessageReceiver {
 public:
     struct Message {
         UINT message;
@@ -18,10 +18,10 @@ public:
     };
     using Clock = std::chrono::steady_clock;
 
-    CPolledReceiver() = default;
-    ~CPolledReceiver() = default;
-    CPolledReceiver(const CPolledReceiver&) = delete;
-    CPolledReceiver& operator=(const CPolledReceiver&) = delete;
+    PolledReceiver() = default;
+    ~PolledReceiver() = default;
+    PolledReceiver(const PolledReceiver&) = delete;
+    PolledReceiver& operator=(const PolledReceiver&) = delete;
 
     bool PostMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The oldest message, waiting for one until `deadline`; false when none

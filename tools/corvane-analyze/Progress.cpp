@@ -9,17 +9,17 @@ constexpr auto kQuietStart = std::chrono::milliseconds(300);
 constexpr auto kRedrawEvery = std::chrono::milliseconds(200);
 }  // namespace
 
-CRunProgress::CRunProgress(bool enabled_, std::size_t fileCount_, std::FILE* err_)
+RunProgress::RunProgress(bool enabled_, std::size_t fileCount_, std::FILE* err_)
     : enabled(enabled_), fileCount(fileCount_), err(err_) {
     started = Clock::now();
     lastDrawn = started;
 }
 
-CRunProgress::~CRunProgress() {
+RunProgress::~RunProgress() {
     Erase();
 }
 
-void CRunProgress::FileBegun(const std::string& name_, std::int64_t expectedSamples) {
+void RunProgress::FileBegun(const std::string& name_, std::int64_t expectedSamples) {
     if (!enabled) return;
     std::lock_guard lock(guard);
     if (fileCount == 1) {
@@ -28,7 +28,7 @@ void CRunProgress::FileBegun(const std::string& name_, std::int64_t expectedSamp
     }
 }
 
-void CRunProgress::Advance(std::int64_t samples) {
+void RunProgress::Advance(std::int64_t samples) {
     if (!enabled) return;
     std::lock_guard lock(guard);
     samplesDone += samples;
@@ -37,7 +37,7 @@ void CRunProgress::Advance(std::int64_t samples) {
     DrawLocked(now);
 }
 
-void CRunProgress::FileEnded() {
+void RunProgress::FileEnded() {
     if (!enabled) return;
     std::lock_guard lock(guard);
     ++filesEnded;
@@ -45,20 +45,20 @@ void CRunProgress::FileEnded() {
     if (filesEnded == fileCount) EraseLocked();
 }
 
-void CRunProgress::Erase() {
+void RunProgress::Erase() {
     if (!enabled) return;
     std::lock_guard lock(guard);
     EraseLocked();
 }
 
-void CRunProgress::Message(const std::string& line) {
+void RunProgress::Message(const std::string& line) {
     std::lock_guard lock(guard);
     if (enabled) EraseLocked();
     std::fputs(line.c_str(), err);
     std::fflush(err);
 }
 
-void CRunProgress::DrawLocked(Clock::time_point now) {
+void RunProgress::DrawLocked(Clock::time_point now) {
     lastDrawn = now;
     const double seconds = static_cast<double>(samplesDone) / kTunerSampleRate;
     if (fileCount == 1 && expected > 0) {
@@ -77,7 +77,7 @@ void CRunProgress::DrawLocked(Clock::time_point now) {
     shown = true;
 }
 
-void CRunProgress::EraseLocked() {
+void RunProgress::EraseLocked() {
     if (shown) {
         std::fputs("\r\x1b[K", err);
         std::fflush(err);
@@ -85,16 +85,16 @@ void CRunProgress::EraseLocked() {
     shown = false;
 }
 
-CProgress::CProgress(CRunProgress* run_) : run(run_) {}
+Progress::Progress(RunProgress* run_) : run(run_) {}
 
-CProgress::~CProgress() = default;
+Progress::~Progress() = default;
 
-void CProgress::Begin(const std::string& name, std::int64_t expectedSamples) {
+void Progress::Begin(const std::string& name, std::int64_t expectedSamples) {
     reported = 0;
     if (run != nullptr) run->FileBegun(name, expectedSamples);
 }
 
-void CProgress::Update(std::int64_t samplesDone) {
+void Progress::Update(std::int64_t samplesDone) {
     if (run == nullptr) return;
     run->Advance(samplesDone - reported);
     reported = samplesDone;

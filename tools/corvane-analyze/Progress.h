@@ -9,13 +9,13 @@
 #include <mutex>
 #include <string>
 
-class CRunProgress {
+class RunProgress {
 public:
     // enabled: whether to draw at all (the caller checks isatty).
-    CRunProgress(bool enabled, std::size_t fileCount, std::FILE* err = stderr);
-    virtual ~CRunProgress();
-    CRunProgress(const CRunProgress&) = delete;
-    CRunProgress& operator=(const CRunProgress&) = delete;
+    RunProgress(bool enabled, std::size_t fileCount, std::FILE* err = stderr);
+    virtual ~RunProgress();
+    RunProgress(const RunProgress&) = delete;
+    RunProgress& operator=(const RunProgress&) = delete;
 
     // Thread-safe. A file began with `expectedSamples` (-1: not known).
     void FileBegun(const std::string& name, std::int64_t expectedSamples);
@@ -50,16 +50,16 @@ private:
 };
 
 // One file's share of the run's progress (one per file, not shared).
-class CProgress {
+class Progress {
 public:
     // run may be null: nothing is reported.
-    explicit CProgress(CRunProgress* run);
-    virtual ~CProgress();
+    explicit Progress(RunProgress* run);
+    virtual ~Progress();
 
     void Begin(const std::string& name, std::int64_t expectedSamples);
     void Update(std::int64_t samplesDone);
 
 private:
-    CRunProgress* run;
+    RunProgress* run;
     std::int64_t reported = 0;
 };

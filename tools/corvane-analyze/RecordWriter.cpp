@@ -19,10 +19,6 @@ constexpr const char* kMeterLabels[] = {"", "-40", "-20", "-10", "OK", "+10", "+
 constexpr const char* kBassLabels[kBassStringCount] = {"1G", "2D", "3A", "4E"};
 constexpr const char* kGuitarLabels[kGuitarStringCount] = {"1E", "2B", "3G", "4D", "5A", "6E"};
 
-bool ValidNote(std::int32_t noteIndex) {
-    return noteIndex >= 1 && noteIndex <= 88;
-}
-
 // Shortest text that reads back as the same double.
 void AppendDouble(std::string& out, double value) {
     char text[32];
@@ -61,27 +57,27 @@ const char* const kCsvHeader =
     "file,block,time,frequency,noteIndex,deviation,deviationName,note,noteLong,reference,"
     "strings\n";
 
-CRecordWriter::CRecordWriter(OutputFormat format_, std::int32_t notation_, const CNoteNames& names_,
-                             std::FILE* out_)
+RecordWriter::RecordWriter(OutputFormat format_, std::int32_t notation_, const NoteNames& names_,
+                           std::FILE* out_)
     : format(format_), notation(notation_), names(names_), out(out_) {
     buffer.reserve(kFlushAt + 4096);
 }
 
-CRecordWriter::CRecordWriter(OutputFormat format_, std::int32_t notation_, const CNoteNames& names_,
-                             CRecordSink& sink_)
+RecordWriter::RecordWriter(OutputFormat format_, std::int32_t notation_, const NoteNames& names_,
+                           RecordSink& sink_)
     : format(format_), notation(notation_), names(names_), sink(&sink_), headerWritten(true) {
     buffer.reserve(kFlushAt + 4096);
 }
 
-CRecordWriter::~CRecordWriter() {
+RecordWriter::~RecordWriter() {
     Flush();
 }
 
-void CRecordWriter::WriteIfFull() {
+void RecordWriter::WriteIfFull() {
     if (buffer.size() >= kFlushAt) Flush();
 }
 
-bool CRecordWriter::Flush() {
+bool RecordWriter::Flush() {
     if (sink != nullptr) {
         if (!buffer.empty() && !failed && !sink->Write(buffer.data(), buffer.size())) failed = true;
         buffer.clear();
@@ -95,7 +91,7 @@ bool CRecordWriter::Flush() {
     return !failed;
 }
 
-void CRecordWriter::AppendStrings(std::int32_t noteIndex, const char* separator, bool quoted) {
+void RecordWriter::AppendStrings(std::int32_t noteIndex, const char* separator, bool quoted) {
     const StringMarks marks = LitStringMarks(noteIndex);
     bool first = true;
     const auto add = [&](const char* instrument, const char* label) {
@@ -114,7 +110,7 @@ void CRecordWriter::AppendStrings(std::int32_t noteIndex, const char* separator,
     }
 }
 
-void CRecordWriter::BeginFile(const std::string& name, const std::string& description) {
+void RecordWriter::BeginFile(const std::string& name, const std::string& description) {
     fileJson.clear();
     AppendJsonString(fileJson, name);
     fileCsv.clear();
@@ -141,8 +137,8 @@ void CRecordWriter::BeginFile(const std::string& name, const std::string& descri
     WriteIfFull();
 }
 
-void CRecordWriter::Block(const BlockRecord& r) {
-    const bool valid = ValidNote(r.pitch.noteIndex);
+void RecordWriter::Block(const BlockRecord& r) {
+    const bool valid = IsNamedNote(r.pitch.noteIndex);
     const std::int32_t deviation = r.pitch.deviation;
     switch (format) {
         case OutputFormat::Json:
@@ -241,7 +237,7 @@ void CRecordWriter::Block(const BlockRecord& r) {
     WriteIfFull();
 }
 
-void CRecordWriter::EndFile(const FileSummary& s) {
+void RecordWriter::EndFile(const FileSummary& s) {
     if (format == OutputFormat::Text) {
         std::string line = "== " + fileText + ": ";
         AppendInt(line, s.blocks);

@@ -28,9 +28,9 @@ struct FileSummary {
 };
 
 // Where a writer's formatted bytes go when they do not go to a stdio stream.
-class CRecordSink {
+class RecordSink {
 public:
-    virtual ~CRecordSink() = default;
+    virtual ~RecordSink() = default;
     // A file was opened and its output begins (even if it yields no record).
     virtual void FileBegun() = 0;
     // false when the output failed; the writer then writes nothing more.
@@ -40,17 +40,17 @@ public:
 // The CSV header line, written once before the first file's records.
 extern const char* const kCsvHeader;
 
-class CRecordWriter {
+class RecordWriter {
 public:
     // `out` may be null: the records are formatted and dropped.
-    CRecordWriter(OutputFormat format, std::int32_t notation, const CNoteNames& names,
-                  std::FILE* out);
+    RecordWriter(OutputFormat format, std::int32_t notation, const NoteNames& names,
+                 std::FILE* out);
     // Into `sink`, which writes the CSV header itself where it belongs.
-    CRecordWriter(OutputFormat format, std::int32_t notation, const CNoteNames& names,
-                  CRecordSink& sink);
-    virtual ~CRecordWriter();
-    CRecordWriter(const CRecordWriter&) = delete;
-    CRecordWriter& operator=(const CRecordWriter&) = delete;
+    RecordWriter(OutputFormat format, std::int32_t notation, const NoteNames& names,
+                 RecordSink& sink);
+    virtual ~RecordWriter();
+    RecordWriter(const RecordWriter&) = delete;
+    RecordWriter& operator=(const RecordWriter&) = delete;
 
     void BeginFile(const std::string& name, const std::string& description);
     void Block(const BlockRecord& record);
@@ -64,9 +64,9 @@ private:
 
     OutputFormat format;
     std::int32_t notation;
-    const CNoteNames& names;
+    const NoteNames& names;
     std::FILE* out = nullptr;
-    CRecordSink* sink = nullptr;
+    RecordSink* sink = nullptr;
     bool failed = false;
     bool headerWritten = false;
     std::string fileJson;  // the current file name, escaped once per file

@@ -2,11 +2,11 @@
 
 #include "PcmSource.h"
 
-CWavRecorder::~CWavRecorder() {
+WavRecorder::~WavRecorder() {
     if (file != nullptr) sf_close(file);
 }
 
-bool CWavRecorder::Create(const std::string& path, std::string& error) {
+bool WavRecorder::Create(const std::string& path, std::string& error) {
     SF_INFO info{};
     info.samplerate = kTunerSampleRate;
     info.channels = 1;
@@ -20,7 +20,7 @@ bool CWavRecorder::Create(const std::string& path, std::string& error) {
     return true;
 }
 
-bool CWavRecorder::Append(const BYTE* data, std::uint32_t bytes, std::string& error) {
+bool WavRecorder::Append(const BYTE* data, std::uint32_t bytes, std::string& error) {
     if (file == nullptr) return true;
     const std::uint32_t count = bytes / 2;
     samples.resize(count);
@@ -35,7 +35,7 @@ bool CWavRecorder::Append(const BYTE* data, std::uint32_t bytes, std::string& er
     return true;
 }
 
-bool CWavRecorder::Close(std::string& error) {
+bool WavRecorder::Close(std::string& error) {
     if (file == nullptr) return true;
     const int result = sf_close(file);
     file = nullptr;

@@ -11,12 +11,12 @@
 
 #include "platform/wintypes.h"
 
-class CWavRecorder {
+class WavRecorder {
 public:
-    CWavRecorder() = default;
-    virtual ~CWavRecorder();
-    CWavRecorder(const CWavRecorder&) = delete;
-    CWavRecorder& operator=(const CWavRecorder&) = delete;
+    WavRecorder() = default;
+    virtual ~WavRecorder();
+    WavRecorder(const WavRecorder&) = delete;
+    WavRecorder& operator=(const WavRecorder&) = delete;
 
     // false with the reason in `error` when the file cannot be created.
     bool Create(const std::string& path, std::string& error);

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
 
     // The name tables are the same in every analyzer: convert them once.
     auto probe = std::make_unique<CPitchAnalyzer>();
-    const CNoteNames names(*probe);
+    const NoteNames names(*probe);
     probe.reset();
 
     if (options.live) {

@@ -9,7 +9,7 @@
 #include "RecordWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const CNoteNames names(*std::make_unique<CPitchAnalyzer>());
+    static const NoteNames names(*std::make_unique<CPitchAnalyzer>());
 
     // The last byte picks the output format and the settings, so that the
     // header bytes that choose the file format stay free.
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.noiseLevel = (pick & 0x80) != 0 ? 0 : 12;
     const auto format = static_cast<OutputFormat>((pick / 15) % 3);
 
-    CRecordWriter writer(format, settings.notation, names, nullptr);
+    RecordWriter writer(format, settings.notation, names, nullptr);
     std::string error;
     AnalyzeMemory(data, size, "fuzz\"input\n", settings, writer, error);
     return 0;

@@ -1,6 +1,0 @@
-// The parts of the resource library that RegisterProgramResources() joins.
-#pragma once
-
-void RegisterStringTable();
-void RegisterTemplates();
-void RegisterImages();
