@@ -469,10 +469,7 @@ TEST_F(AnalyzeTool, BadFilesAreReportedAndTheOthersStillAnalysed) {
 TEST_F(AnalyzeTool, WrongCommandLinesAreUsageErrors) {
     const std::string good = dir.Path("good.wav");
     WriteShorts(good, kWav16, kRate, 1, std::vector<std::int16_t>(100, 0));
-    const struct {
-        std::vector<std::string> args;
-        const char* says;
-    } cases[] = {
+    ExpectUsageErrors({
         {{"--a4", "419", good}, "420 to 445"},
         {{"--a4", "446", good}, "420 to 445"},
         {{"--a4", "440x", good}, "420 to 445"},
@@ -490,16 +487,7 @@ TEST_F(AnalyzeTool, WrongCommandLinesAreUsageErrors) {
         {{"-x", good}, "unknown option"},
         {{good, "--a4"}, "needs a value"},
         {{}, "no file"},
-    };
-    for (const auto& c : cases) {
-        std::string joined;
-        for (const auto& a : c.args) joined += "[" + a + "]";
-        SCOPED_TRACE(joined);
-        const ToolRun run = RunTool(c.args);
-        EXPECT_EQ(run.exitCode, 2);
-        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
-        EXPECT_EQ(run.out, "");
-    }
+    });
 }
 
 TEST_F(AnalyzeTool, HelpAndVersion) {

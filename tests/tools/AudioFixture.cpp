@@ -379,3 +379,24 @@ std::vector<JsonRecord> ParseJsonLines(const std::string& text) {
     }
     return records;
 }
+
+void ExpectUsageErrors(const std::vector<UsageCase>& cases) {
+    for (const UsageCase& c : cases) {
+        std::string joined;
+        for (const auto& a : c.args) joined += "[" + a + "]";
+        SCOPED_TRACE(joined);
+        const ToolRun run = RunTool(c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+std::string ReadAll(std::FILE* f) {
+    std::string text;
+    std::rewind(f);
+    char piece[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(piece, 1, sizeof piece, f)) > 0) text.append(piece, n);
+    return text;
+}

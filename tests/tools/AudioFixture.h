@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -49,6 +50,18 @@ enum class StdinMode { None, Redirect, Pipe };
 // redirected regular file or through a pipe.
 ToolRun RunTool(const std::vector<std::string>& args, StdinMode mode = StdinMode::None,
                 const std::string& stdinFile = "");
+
+// A command line and what its error message must say.
+struct UsageCase {
+    std::vector<std::string> args;
+    const char* says;
+};
+// Each command line is a usage error: exit status 2, the message on stderr,
+// nothing on stdout.
+void ExpectUsageErrors(const std::vector<UsageCase>& cases);
+
+// Everything written to a stdio stream, read from its start.
+std::string ReadAll(std::FILE* f);
 
 struct DirectSettings {
     std::int32_t a4 = 440;

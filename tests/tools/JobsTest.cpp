@@ -132,11 +132,7 @@ TEST_F(Jobs, WrongCommandLines) {
     WriteShorts(dir.Path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, kRate, 1,
                 std::vector<std::int16_t>(100, 0));
     const std::string good = dir.Path("a.wav");
-    struct Case {
-        std::vector<std::string> args;
-        const char* says;
-    };
-    const Case cases[] = {
+    ExpectUsageErrors({
         {{"--jobs", "0", good}, "1 to 1024"},
         {{"--jobs", "1025", good}, "1 to 1024"},
         {{"--jobs", "two", good}, "1 to 1024"},
@@ -154,16 +150,7 @@ TEST_F(Jobs, WrongCommandLines) {
         {{"--input", "default", "--duration", "99999999999"}, "greater than 0"},
         {{"--input", ""}, "needs a device"},
         {{"--input", "default", "--save", ""}, "needs a file name"},
-    };
-    for (const Case& c : cases) {
-        std::string joined;
-        for (const auto& a : c.args) joined += "[" + a + "]";
-        SCOPED_TRACE(joined);
-        const ToolRun run = RunTool(c.args);
-        EXPECT_EQ(run.exitCode, 2);
-        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
-        EXPECT_EQ(run.out, "");
-    }
+    });
 }
 
 }  // namespace

@@ -20,15 +20,6 @@ namespace {
 using platform::WaveInScript;
 constexpr int kRate = 44100;
 
-std::string ReadAll(std::FILE* f) {
-    std::string text;
-    std::rewind(f);
-    char piece[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(piece, 1, sizeof piece, f)) > 0) text.append(piece, n);
-    return text;
-}
-
 std::vector<std::int16_t> ReadWav(const std::string& path, SF_INFO& info) {
     info = SF_INFO{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);

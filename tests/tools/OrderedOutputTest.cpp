@@ -14,15 +14,6 @@
 
 namespace {
 
-std::string ReadAll(std::FILE* f) {
-    std::string text;
-    std::rewind(f);
-    char piece[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(piece, 1, sizeof piece, f)) > 0) text.append(piece, n);
-    return text;
-}
-
 // File i's output: a "began" marker unless it fails to open, then
 // lines of a length that depends on i; every third file far beyond what is
 // held in memory. Files i % 5 == 1 fail.
