@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command with a private PulseAudio server whose default input is the
 # monitor of a null sink ("vsink"): whatever is played with paplay comes back
-# as recorded audio, at real-time speed, through ALSA's default device.
+# as recorded audio, at real-time speed, to the server's own clients and
+# through ALSA's default device alike.
 # Usage: scripts/with-virtual-audio.sh COMMAND [ARGS...]
 set -euo pipefail
 
