@@ -32,6 +32,7 @@ void ProcessEvents();
 // gives true. A handler can wait this way for another thread that needs the
 // window thread meanwhile, without a second click or a menu command entering
 // the program while it waits. Input that arrives meanwhile is handled later.
+// When it returns, texts that other threads set on windows are shown.
 void PumpMessagesUntil(const std::function<bool()>& done);
 
 // Shows a message box built by the layer. The hook decides how: tests

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <map>
+#include <mutex>
+#include <string>
 
 #include "platform/qt/Controls.h"
 #include "platform/qt/Cp932.h"
@@ -154,14 +157,61 @@ BOOL CWnd::IsWindowVisible() const {
     return w && w->isVisible() ? TRUE : FALSE;
 }
 
+namespace {
+
+// Texts set from other threads that the window thread has yet to show, by
+// window serial.
+struct PendingTexts {
+    std::mutex guard;
+    std::map<std::uint64_t, std::string> texts;
+};
+
+PendingTexts& Pending() {
+    static PendingTexts pending;
+    return pending;
+}
+
+void ShowText(std::uint64_t s, const std::string& bytes) {
+    CWnd* self = platform::FindWindow(s);
+    QWidget* w = self ? self->Widget() : nullptr;
+    if (w) platform::SetWidgetText(w, platform::FromCp932(bytes), self->GetStyle());
+}
+
+}  // namespace
+
+void platform::ShowPendingTexts() {
+    std::map<std::uint64_t, std::string> texts;
+    {
+        std::lock_guard lock(Pending().guard);
+        texts.swap(Pending().texts);
+    }
+    for (const auto& [s, bytes] : texts) ShowText(s, bytes);
+}
+
 void CWnd::SetWindowText(LPCSTR text) {
-    const std::string bytes = text ? text : "";
+    std::string bytes = text ? text : "";
     const std::uint64_t s = serial.load();
-    platform::CallOnWindowThread([&] {
-        CWnd* self = platform::FindWindow(s);
-        QWidget* w = self ? self->widget.data() : nullptr;
-        if (w) platform::SetWidgetText(w, platform::FromCp932(bytes), self->windowStyle);
-    });
+    if (s == 0) return;
+    PendingTexts& pending = Pending();
+    if (platform::OnWindowThread()) {
+        {
+            // This text is newer than one still waiting from another thread.
+            std::lock_guard lock(pending.guard);
+            pending.texts.erase(s);
+        }
+        ShowText(s, bytes);
+        return;
+    }
+    // The worker sets several texts per result. Waiting for the window thread
+    // after each would cost two thread switches apiece; handed over, they
+    // cost the window thread one wake-up together.
+    bool first = false;
+    {
+        std::lock_guard lock(pending.guard);
+        first = pending.texts.empty();
+        pending.texts[s] = std::move(bytes);
+    }
+    if (first) platform::PostToWindowThread(&platform::ShowPendingTexts);
 }
 
 int CWnd::GetWindowText(CString& text) const {

@@ -6,8 +6,12 @@
 // messages of one window to WindowProc in the order they were posted.
 //
 // Calls that change what a control shows (SetWindowText, SetDlgItemText,
-// SetFont) may be made from any thread: from another thread they are carried
-// out on the window thread and return once done.
+// SetFont) may be made from any thread. From another thread SetFont is carried
+// out on the window thread and returns once done. A text is handed to the
+// window thread and the call returns at once; a newer text for the same
+// control replaces one not yet shown. The window thread shows it before it
+// handles anything queued after it (so a GetWindowText from any thread finds
+// it) and before a wait for another thread (PumpMessagesUntil) ends.
 #pragma once
 
 #include <QPointer>

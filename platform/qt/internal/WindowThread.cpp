@@ -134,28 +134,32 @@ int PumpDepth() {
 }
 
 void PumpMessagesUntil(const std::function<bool()>& done) {
-    if (done()) return;
     Dispatcher* d = theDispatcher.load();
     if (!d || QThread::currentThread() != d->thread()) {
         while (!done()) QThread::msleep(1);
         return;
     }
-    ++pumpDepth;
-    // The predicate changes on another thread without an event to wake this
-    // one; the timer bounds how long a wait for events may block.
-    QTimer wake;
-    wake.start(2);
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                        QEventLoop::WaitForMoreEvents);
+    if (!done()) {
+        ++pumpDepth;
+        // The predicate changes on another thread without an event to wake
+        // this one; the timer bounds how long a wait for events may block.
+        QTimer wake;
+        wake.start(2);
+        while (!done()) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                            QEventLoop::WaitForMoreEvents);
+        }
+        wake.stop();
+        if (--pumpDepth == 0 && !heldMessages.empty()) {
+            std::vector<HeldMessage> held;
+            held.swap(heldMessages);
+            for (const HeldMessage& m : held)
+                PostWindowMessage(m.serial, m.message, m.wParam, m.lParam);
+        }
     }
-    wake.stop();
-    if (--pumpDepth == 0 && !heldMessages.empty()) {
-        std::vector<HeldMessage> held;
-        held.swap(heldMessages);
-        for (const HeldMessage& m : held)
-            PostWindowMessage(m.serial, m.message, m.wParam, m.lParam);
-    }
+    // The other thread's last texts (a worker's idle caption) are shown by
+    // the time the waiting handler goes on.
+    ShowPendingTexts();
 }
 
 void ProcessEvents() {

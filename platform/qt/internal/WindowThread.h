@@ -45,6 +45,10 @@ void CallOnWindowThread(const std::function<void()>& fn);
 // Queues `fn` for the window thread and returns at once.
 void PostToWindowThread(std::function<void()> fn);
 
+// Window thread: shows the texts that other threads have set on windows
+// and that are not shown yet.
+void ShowPendingTexts();
+
 // Nesting depth of PumpMessagesUntil; while it is above 0 a WM_CLOSE is held
 // back, so that a window is never destroyed under a waiting handler.
 int PumpDepth();

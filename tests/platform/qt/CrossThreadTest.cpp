@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QLineEdit>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -72,6 +73,43 @@ TEST_F(AppTest, TextAndFontCallsFromAWorkerReturnOnceHandled) {
     restore.join();
     EXPECT_EQ(QFontInfo(button->font()).pixelSize(), 11);  // the form's 9 points
     EXPECT_EQ(QFontInfo(button->font()).family(), "IPAPGothic");
+}
+
+TEST_F(AppTest, TextFromAWorkerNeedsNoWaitingAndTheNewestIsShown) {
+    auto* edit = qobject_cast<QLineEdit*>(view->GetDlgItem(IDC_RESULT)->Widget());
+    ASSERT_NE(edit, nullptr);
+    int changes = 0;
+    QObject::connect(edit, &QLineEdit::textChanged, [&changes] { ++changes; });
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int i = 1; i <= 1000; ++i) {
+            CString text;
+            text.Format("%d", i);
+            view->SetDlgItemText(IDC_RESULT, text);
+        }
+        done = true;
+    });
+    // The window thread handles nothing meanwhile: a text call that waited
+    // for it would still be waiting.
+    for (int i = 0; i < 1000 && !done.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const bool finishedAlone = done.load();
+    platform::PumpMessagesUntil([&] { return done.load(); });
+    worker.join();
+    platform::ProcessEvents();
+    EXPECT_TRUE(finishedAlone);
+    EXPECT_EQ(edit->text(), "1000");
+    // Texts not yet shown were replaced, not queued one after another.
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(AppTest, TextSetOnTheWindowThreadOutranksAnOlderOneFromAWorker) {
+    std::thread worker([&] { view->SetDlgItemText(IDC_RESULT, "82.095337 "); });
+    worker.join();
+    view->SetDlgItemText(IDC_RESULT, "440.000000");
+    platform::ProcessEvents();
+    auto* edit = qobject_cast<QLineEdit*>(view->GetDlgItem(IDC_RESULT)->Widget());
+    EXPECT_EQ(edit->text(), "440.000000");
 }
 
 TEST_F(AppTest, TextCallsOnTheWindowThreadTakeEffectAtOnce) {
