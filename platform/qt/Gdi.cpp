@@ -137,8 +137,8 @@ BOOL CDC::Rectangle(int left, int top, int right, int bottom) {
     const QColor outline = ToQColor(penColor);
     const bool hasPen = penStyle != PS_NULL;
     const int w = std::max(1, penWidth);
-    drawn += QRect(left, top, right - left, bottom - top);
-    surface->Paint(clipRegion, [&](QPainter& p) {
+    const QRect area(left, top, right - left, bottom - top);
+    const bool changed = surface->Paint(clipRegion, area, [&](QPainter& p) {
         if (!hasPen) {
             // Without an outline the fill stops one pixel short of the right
             // and bottom edges.
@@ -159,6 +159,7 @@ BOOL CDC::Rectangle(int left, int top, int right, int bottom) {
         p.fillRect(QRect(left, top, ew, outer.height()), outline);
         p.fillRect(QRect(right - ew, top, ew, outer.height()), outline);
     });
+    if (changed) drawn += area;
     return TRUE;
 }
 
@@ -172,8 +173,7 @@ void CDC::FillSolidRect(const RECT* rect, COLORREF color) {
     QRect r(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1));
     if (!r.isValid()) return;
     const QColor c = ToQColor(color);
-    drawn += r;
-    surface->Paint(clipRegion, [&](QPainter& p) { p.fillRect(r, c); });
+    if (surface->Paint(clipRegion, r, [&](QPainter& p) { p.fillRect(r, c); })) drawn += r;
 }
 
 COLORREF CDC::GetPixel(int x, int y) const {

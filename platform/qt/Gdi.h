@@ -106,7 +106,7 @@ public:
 
     // The window whose client area this context draws on.
     CWnd* GetWindow() const { return window; }
-    // The part of the client area this context has drawn on so far.
+    // The part of the client area whose pixels this context has changed so far.
     const QRegion& Drawn() const { return drawn; }
 
     // Used by the window layer: a context on `owner`'s picture, limited to

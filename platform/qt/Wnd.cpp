@@ -326,11 +326,12 @@ CDC* CWnd::GetDC() {
 
 int CWnd::ReleaseDC(CDC* dc) {
     if (!dc || dc->GetWindow() != this) return 0;
-    // Only what the context drew is shown again: a context that drew nothing
-    // (the worker's poll without a new result) costs no repaint at all.
-    const QRegion drawn = dc->Drawn();
+    // Only what the context changed is shown again: a context that drew
+    // nothing (the worker's poll without a new result) or drew the same
+    // pixels again (an unchanged meter) costs no repaint at all.
+    const QRegion changed = dc->Drawn();
     delete dc;
-    if (!drawn.isEmpty()) ShowPicture(drawn);
+    if (!changed.isEmpty()) ShowPicture(changed);
     return 1;
 }
 

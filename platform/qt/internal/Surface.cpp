@@ -1,18 +1,39 @@
 #include "platform/qt/internal/Surface.h"
 
 #include <QPainter>
+#include <cstring>
 
 namespace platform {
 
 Surface::Surface(QColor bg) : background(bg) {}
 
-void Surface::Paint(const QRegion& clip, const std::function<void(QPainter&)>& fn) {
+bool Surface::Paint(const QRegion& clip, const QRect& area,
+                    const std::function<void(QPainter&)>& fn) {
     std::lock_guard lock(guard);
-    if (image.isNull()) return;
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    if (!clip.isEmpty()) painter.setClipRegion(clip);
-    fn(painter);
+    if (image.isNull()) return false;
+    const QRect part = area.intersected(image.rect());
+    if (part.isEmpty()) return false;
+    // Drawing the same picture again (the meter of an unchanged result) is
+    // then no reason to show anything again.
+    const auto rowBytes = static_cast<std::size_t>(part.width()) * sizeof(QRgb);
+    const auto offset = static_cast<std::size_t>(part.left()) * sizeof(QRgb);
+    before.resize(rowBytes * static_cast<std::size_t>(part.height()));
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        std::memcpy(before.data() + rowBytes * static_cast<std::size_t>(y - part.top()),
+                    image.constScanLine(y) + offset, rowBytes);
+    }
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        if (!clip.isEmpty()) painter.setClipRegion(clip);
+        fn(painter);
+    }
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        if (std::memcmp(before.data() + rowBytes * static_cast<std::size_t>(y - part.top()),
+                        image.constScanLine(y) + offset, rowBytes) != 0)
+            return true;
+    }
+    return false;
 }
 
 unsigned Surface::Pixel(int x, int y) const {

@@ -9,6 +9,7 @@
 #include <QRegion>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 class QPainter;
 
@@ -18,8 +19,9 @@ class Surface {
 public:
     explicit Surface(QColor background);
 
-    // Draws with `fn` on the image, clipped to `clip` when it is not empty.
-    void Paint(const QRegion& clip, const std::function<void(QPainter&)>& fn);
+    // Draws with `fn`, which paints inside `area` only, on the image, clipped
+    // to `clip` when it is not empty. True when a pixel of `area` changed.
+    bool Paint(const QRegion& clip, const QRect& area, const std::function<void(QPainter&)>& fn);
     // The pixel as 0x00BBGGRR, or 0xFFFFFFFF outside the image.
     unsigned Pixel(int x, int y) const;
 
@@ -39,6 +41,7 @@ public:
 private:
     mutable std::mutex guard;
     QImage image;
+    std::vector<uchar> before;  // the pixels of the area Paint draws on, as they were
     QRegion dirty;
     bool eraseDirty = false;
     QColor background;

@@ -195,7 +195,9 @@ void PictureWidget::paintEvent(QPaintEvent* event) {
         }
     }
     QPainter painter(this);
-    picture->CopyTo(painter, event->rect());
+    // Only the parts asked for: the meter's segments and the string marks lie
+    // far apart, and their bounding rectangle is most of the view.
+    for (const QRect& r : event->region()) picture->CopyTo(painter, r);
 }
 
 void PictureWidget::resizeEvent(QResizeEvent* event) {

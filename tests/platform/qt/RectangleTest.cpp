@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QPaintEvent>
 #include <algorithm>
 
 #include "TestWindows.h"
@@ -103,6 +104,55 @@ TEST_F(AppTest, ReleasedDrawingShowsOnTheScreen) {
     platform::ProcessEvents();
     EXPECT_EQ(testwin::ScreenPixel(view->Widget(), 155, 155), RGB(0, 0, 255));
     EXPECT_EQ(testwin::ScreenPixel(view->Widget(), 150, 150), RGB(0, 0, 0));
+}
+
+// Counts the paint events of a widget and keeps the last one's region.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* w) { w->installEventFilter(this); }
+    int count = 0;
+    QRegion last;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            ++count;
+            last = static_cast<QPaintEvent*>(e)->region();
+        }
+        return false;
+    }
+};
+
+TEST_F(AppTest, OnlyPixelsThatChangedArePaintedAgain) {
+    platform::ProcessEvents();
+    PaintWatch paints(view->Widget());
+    CPen pen(PS_SOLID, 1, kPen);
+    auto draw = [&](COLORREF colour) {
+        CBrush brush(colour);
+        CDC* dc = view->GetDC();
+        dc->SelectObject(&pen);
+        dc->SelectObject(&brush);
+        dc->Rectangle(120, 110, 160, 130);
+        dc->Rectangle(10, 150, 30, 160);  // far away, and drawn the same each time
+        view->ReleaseDC(dc);
+        platform::ProcessEvents();
+    };
+    draw(kFill);
+    const int afterFirst = paints.count;
+    EXPECT_GE(afterFirst, 1);
+
+    draw(kFill);  // the same picture again
+    EXPECT_EQ(paints.count, afterFirst);
+
+    const RECT corner = {120, 110, 121, 111};
+    CDC* dc = view->GetDC();
+    dc->FillSolidRect(&corner, kPaper);  // one pixel of the first rectangle
+    view->ReleaseDC(dc);
+    platform::ProcessEvents();
+    draw(kFill);  // brings that pixel back: the first rectangle only
+    EXPECT_EQ(paints.count, afterFirst + 2);
+    EXPECT_EQ(paints.last.boundingRect(), QRect(120, 110, 40, 20));
+    EXPECT_EQ(testwin::ScreenPixel(view->Widget(), 120, 110), kPen);
 }
 
 TEST_F(AppTest, RepaintForAControlsTextKeepsWhatWasDrawn) {
