@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "xcb");
     platform::ApplicationScope scope(argc, argv);
     RegisterProgramResources();
+    uitest::Script();
     const int result = RUN_ALL_TESTS();
     if (AfxGetMainWnd() != nullptr) platform::CloseMainWindow();
     return result;
