@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/qt/Application.h"
+#include "platform/qt/Resources.h"
 
 namespace testsupport {
 
@@ -15,6 +16,14 @@ CMainFrame* RunningFrame() {
 }
 
 }  // namespace
+
+int RunTestsInTheProgram(int& argc, char** argv) {
+    platform::ApplicationScope scope(argc, argv);
+    RegisterProgramResources();
+    const int result = RUN_ALL_TESTS();
+    if (AfxGetMainWnd() != nullptr) platform::CloseMainWindow();
+    return result;
+}
 
 CMainFrame& Frame() {
     if (CMainFrame* frame = RunningFrame()) return *frame;

@@ -1,7 +1,8 @@
-// The tuner program run inside a test process: its application object's main
-// frame and view on Qt's platform, started by the program's own start-up, and
-// what the window shows in pixels. The test program defines the application
-// object and installs the wave-input driver before the first call.
+// The tuner program run inside a test process: the test program's run with
+// the toolkit application and the program's resources, the main frame and
+// view on Qt's platform, started by the program's own start-up, and what the
+// window shows in pixels. The test program defines the application object
+// and installs the wave-input driver before the first call.
 #pragma once
 
 #include <QImage>
@@ -11,6 +12,12 @@
 #include "ui/MainFrm.h"
 
 namespace testsupport {
+
+// Runs every test of the test program (after InitGoogleTest, with the Qt
+// platform chosen) inside one toolkit application with the program's
+// resources, as the program itself has them, and closes the window a test
+// left open; gives the tests' result.
+int RunTestsInTheProgram(int& argc, char** argv);
 
 // The main frame and its view. The application starts at the first call,
 // and again after a test has closed its window.

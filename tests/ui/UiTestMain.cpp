@@ -5,8 +5,6 @@
 
 #include <QtGlobal>
 
-#include "platform/qt/Application.h"
-#include "platform/qt/Resources.h"
 #include "tests/ui/UiHarness.h"
 #include "ui/BelmiraApp.h"
 
@@ -17,10 +15,6 @@ int main(int argc, char** argv) {
     // Without a display of its own, the test runs on the offscreen platform
     // (also when ctest lists the tests).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    platform::ApplicationScope scope(argc, argv);
-    RegisterProgramResources();
     uitest::Script();
-    const int result = RUN_ALL_TESTS();
-    if (AfxGetMainWnd() != nullptr) platform::CloseMainWindow();
-    return result;
+    return testsupport::RunTestsInTheProgram(argc, argv);
 }

@@ -16,8 +16,6 @@
 #include <QtGlobal>
 
 #include "analysis/Display.h"
-#include "platform/qt/Application.h"
-#include "platform/qt/Resources.h"
 #include "tests/ui/UiHarness.h"
 #include "ui/BelmiraApp.h"
 
@@ -127,10 +125,6 @@ TEST(WindowOnX11, OpensWithMenuToolbarAndWholeFormVisible) {
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     qputenv("QT_QPA_PLATFORM", "xcb");
-    platform::ApplicationScope scope(argc, argv);
-    RegisterProgramResources();
     uitest::Script();
-    const int result = RUN_ALL_TESTS();
-    if (AfxGetMainWnd() != nullptr) platform::CloseMainWindow();
-    return result;
+    return testsupport::RunTestsInTheProgram(argc, argv);
 }
