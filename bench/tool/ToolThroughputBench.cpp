@@ -16,29 +16,29 @@
 #include "NoteNames.h"
 #include "RecordWriter.h"
 #include "analysis/PitchAnalyzer.h"
+#include "tests/support/PluckedString.h"
 
 namespace {
 
 constexpr double kSeconds = 60.0;
 
-// Plucked open strings in turn, three seconds each (Karplus-Strong).
+// Plucked open strings in turn, three seconds each, their bursts drawn from
+// one generator.
 std::vector<double> OpenStringsInTurn(int rate) {
     const double strings[] = {82.407, 110.0, 146.832, 195.998, 246.942, 329.628};
     std::mt19937 random(1);
     std::vector<double> out;
     const auto total = static_cast<std::size_t>(kSeconds * rate);
     for (std::size_t n = 0; out.size() < total; ++n) {
-        const double hz = strings[n % 6];
-        std::vector<double> line(static_cast<std::size_t>(std::lround(rate / hz - 0.5)));
-        for (double& v : line) v = static_cast<double>(random() >> 8) / (1u << 24) - 0.5;
         const auto length =
             std::min<std::size_t>(static_cast<std::size_t>(3 * rate), total - out.size());
-        for (std::size_t i = 0, pos = 0; i < length; ++i) {
-            out.push_back(0.8 * line[pos]);
-            const std::size_t next = (pos + 1) % line.size();
-            line[pos] = 0.998 * 0.5 * (line[pos] + line[next]);
-            pos = next;
-        }
+        const std::vector<double> plucked =
+            testsupport::PluckedString(strings[n % 6], length, random,
+                                       {.rate = static_cast<double>(rate),
+                                        .amplitude = 0.4,
+                                        .noise = testsupport::PluckNoise::Top24Bits,
+                                        .damping = 0.998});
+        out.insert(out.end(), plucked.begin(), plucked.end());
     }
     return out;
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <random>
 
+#include "tests/support/PluckedString.h"
+
 namespace testaudio {
 
 namespace {
@@ -18,19 +20,14 @@ std::int16_t Clip(double v) {
 
 Samples Pluck(double frequency, int count, double amplitude, std::uint32_t seed) {
     std::mt19937 random(seed);
-    std::uniform_real_distribution<double> noise(-1.0, 1.0);
-    // The averaging filter adds half a sample of delay to the line.
-    const auto length = static_cast<std::size_t>(std::lround(kRate / frequency - 0.5));
-    std::vector<double> line(length);
-    for (double& v : line) v = noise(random);
-    Samples out(static_cast<std::size_t>(count));
-    std::size_t pos = 0;
-    for (auto& sample : out) {
-        sample = Clip(line[pos] * amplitude);
-        const std::size_t next = (pos + 1) % length;
-        line[pos] = 0.498 * (line[pos] + line[next]);
-        pos = next;
-    }
+    const std::vector<double> plucked =
+        testsupport::PluckedString(frequency, static_cast<std::size_t>(count), random,
+                                   {.rate = kRate,
+                                    .amplitude = amplitude,
+                                    .noise = testsupport::PluckNoise::UniformReal,
+                                    .damping = 0.996});
+    Samples out(plucked.size());
+    std::transform(plucked.begin(), plucked.end(), out.begin(), Clip);
     return out;
 }
 

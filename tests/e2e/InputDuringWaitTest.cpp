@@ -4,9 +4,7 @@
 // the worker; it must be handled only after that stop has reset and closed
 // the device, as a new start, never inside the waiting handler.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <QWidget>
 #include <QWindow>
@@ -21,9 +19,11 @@
 #include "platform/core/ScriptedWaveIn.h"
 #include "res/resource.h"
 #include "tests/e2e/TunerHarness.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
+using namespace testsupport;
 using namespace tuner;
 using platform::WaveInScript;
 using Call = WaveInScript::Call;
@@ -35,15 +35,6 @@ WaveInScript& Script() {
         return s;
     }();
     return *script;
-}
-
-pid_t Spawn(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    return pid;
 }
 
 // Index of the n-th call of `kind` (0 = the first), or -1.

@@ -5,9 +5,6 @@
 // the form shows.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QTemporaryDir>
 #include <string>
@@ -19,9 +16,11 @@
 #include "res/resource.h"
 #include "tests/e2e/TunerHarness.h"
 #include "tests/platform/SoundServer.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
+using namespace testsupport;
 using namespace tuner;
 
 const bool driverInstalled = [] {
@@ -29,32 +28,8 @@ const bool driverInstalled = [] {
     return true;
 }();
 
-constexpr QRgb kBlack = 0x000000;
-constexpr QRgb kGreen = 0x00FF00;
-constexpr QRgb kOrange = 0xFF6000;
-constexpr int kInTuneSegment = 3;
-constexpr int kPlus20Segment = 5;
-constexpr int kGuitar6E = 5;
-constexpr int kBass4E = 3;
 // One bin of the detector: 44100 / 32768 Hz.
 constexpr double kBinHz = 1.3458251953125;
-
-// Starts `args` as a child process without fork (posix_spawn), so that the
-// ThreadSanitizer build can start it from this threaded process too.
-pid_t Spawn(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    return pid;
-}
-
-int WaitFor(pid_t pid) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // A tone file made with sox and played into the virtual input with paplay.
 class Player {

@@ -26,18 +26,12 @@
 
 namespace {
 
+using namespace testsupport;
 using namespace tuner;
 using platform::WaveInScript;
 using Call = WaveInScript::Call;
 
-constexpr QRgb kBlack = 0x000000;
-constexpr QRgb kGreen = 0x00FF00;
-constexpr QRgb kOrange = 0xFF6000;
-constexpr int kInTuneSegment = 3;
-constexpr int kPlus20Segment = 5;
 constexpr int kPitchClassE = 7;  // (20 + 11) mod 12
-constexpr int kGuitar6E = 5;
-constexpr int kBass4E = 3;
 
 WaveInScript& Script() {
     static std::shared_ptr<WaveInScript> script = [] {

@@ -4,8 +4,7 @@
 
 #include <QtGlobal>
 
-#include "platform/qt/Application.h"
-#include "platform/qt/Resources.h"
+#include "tests/support/TunerWindow.h"
 #include "ui/BelmiraApp.h"
 
 CBelmiraApp theApp;
@@ -16,9 +15,5 @@ int main(int argc, char** argv) {
     if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     // Without a display of its own the program runs on Qt's offscreen platform.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    platform::ApplicationScope scope(argc, argv);
-    RegisterProgramResources();
-    const int result = RUN_ALL_TESTS();
-    platform::CloseMainWindow();
-    return result;
+    return testsupport::RunTestsInTheProgram(argc, argv);
 }

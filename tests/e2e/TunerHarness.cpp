@@ -5,10 +5,8 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <QtTest/QTest>
-#include <cstdlib>
 
 #include "analysis/Display.h"
-#include "platform/qt/Application.h"
 #include "platform/qt/Cp932.h"
 #include "res/resource.h"
 
@@ -16,38 +14,11 @@ namespace tuner {
 
 namespace {
 
-CMainFrame* RunningFrame() {
-    return dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-}
-
 QPoint Centre(const RECT& r) {
     return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
 }  // namespace
-
-CMainFrame& Frame() {
-    if (CMainFrame* frame = RunningFrame()) return *frame;
-    if (!platform::StartApplication() || RunningFrame() == nullptr) {
-        ADD_FAILURE() << "the application did not start";
-        std::abort();
-    }
-    Settle();
-    return *RunningFrame();
-}
-
-CBelmiraView& View() {
-    auto* view = dynamic_cast<CBelmiraView*>(Frame().GetActiveView());
-    if (view == nullptr) {
-        ADD_FAILURE() << "the frame has no tuner view";
-        std::abort();
-    }
-    return *view;
-}
-
-void Settle() {
-    for (int i = 0; i < 3; ++i) platform::ProcessEvents();
-}
 
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline) {
     const auto end = std::chrono::steady_clock::now() + deadline;
@@ -84,20 +55,19 @@ bool CommandEnabled(UINT id) {
 }
 
 QImage ViewPixels() {
-    Settle();
-    return View().Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return testsupport::Grab(View());
 }
 
 QRgb MeterColour(const QImage& view, int segment) {
-    return view.pixel(Centre(kMeterRects[segment])) & 0xFFFFFF;
+    return view.pixel(Centre(kMeterRects[segment]));
 }
 
 QRgb GuitarMarkColour(const QImage& view, int stringIndex) {
-    return view.pixel(Centre(kGuitarStringRects[stringIndex])) & 0xFFFFFF;
+    return view.pixel(Centre(kGuitarStringRects[stringIndex]));
 }
 
 QRgb BassMarkColour(const QImage& view, int stringIndex) {
-    return view.pixel(Centre(kBassStringRects[stringIndex])) & 0xFFFFFF;
+    return view.pixel(Centre(kBassStringRects[stringIndex]));
 }
 
 QString IdleButtonText() {
@@ -105,7 +75,7 @@ QString IdleButtonText() {
 }
 
 void StopIfRunning() {
-    if (RunningFrame() == nullptr) return;
+    if (AfxGetMainWnd() == nullptr) return;
     if (View().running == 1) ClickStartStop();
     WaitUntil([] { return View().IsWorkerAlive() == 0; });
 }

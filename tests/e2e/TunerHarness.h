@@ -1,8 +1,7 @@
-// The tuner program run inside the test process: the application object, its
-// frame and view on Qt's platform, with the wave-input driver that the test
-// program installs. Helpers act as the user does (a click on the big button,
-// a menu command) and read what the window shows (control texts, the view's
-// pixels, enabled commands).
+// The tuner program run inside the test process (tests/support/TunerWindow.h),
+// with the wave-input driver that the test program installs. Helpers act as
+// the user does (a click on the big button, a menu command) and read what the
+// window shows (control texts, the view's pixels, enabled commands).
 #pragma once
 
 #include <QImage>
@@ -10,21 +9,17 @@
 #include <chrono>
 #include <functional>
 
-#include "platform/qt/Afx.h"
-#include "ui/BelmiraView.h"
-#include "ui/MainFrm.h"
+#include "tests/support/TunerPicture.h"
+#include "tests/support/TunerWindow.h"
 
 namespace tuner {
 
 using namespace std::chrono_literals;
 
-// The main frame and its view. The application starts at the first call,
-// and again after a test has closed its window.
-CMainFrame& Frame();
-CBelmiraView& View();
+using testsupport::Frame;
+using testsupport::Settle;
+using testsupport::View;
 
-// Handles the window thread's pending events.
-void Settle();
 // Handles events until `done` gives true or `deadline` has passed; gives
 // done() at the end.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline = 10s);
@@ -39,7 +34,8 @@ int ButtonFontPixels();
 bool CommandEnabled(UINT id);
 // What the view shows, in pixels of its client area.
 QImage ViewPixels();
-// The colour inside a meter segment (0 = bottom) or a string mark.
+// The colour inside a meter segment (0 = bottom) or a string mark, opaque
+// as the constants of tests/support/TunerPicture.h.
 QRgb MeterColour(const QImage& view, int segment);
 QRgb GuitarMarkColour(const QImage& view, int stringIndex);
 QRgb BassMarkColour(const QImage& view, int stringIndex);

@@ -16,6 +16,8 @@
 #include <random>
 #include <sstream>
 
+#include "tests/support/PluckedString.h"
+
 extern char** environ;
 
 ScratchDir::ScratchDir() {
@@ -32,27 +34,13 @@ ScratchDir::~ScratchDir() {
 std::vector<double> Pluck(double frequency, double seconds, int sampleRate, std::uint32_t seed,
                           double amplitude) {
     std::mt19937 random(seed);
-    // The averaging filter delays by half a sample.
-    const auto period = static_cast<std::size_t>(std::lround(sampleRate / frequency - 0.5));
-    std::vector<double> line(period);
-    double mean = 0.0;
-    for (double& v : line) {
-        v = static_cast<double>(random() >> 8) / static_cast<double>(1u << 24) * 2.0 - 1.0;
-        mean += v;
-    }
-    mean /= static_cast<double>(period);
-    for (double& v : line) v -= mean;  // no DC: a real string has none
-
-    const auto count = static_cast<std::size_t>(seconds * sampleRate);
-    std::vector<double> out(count);
-    std::size_t pos = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        out[i] = amplitude * line[pos];
-        const std::size_t next = (pos + 1) % period;
-        line[pos] = 0.998 * 0.5 * (line[pos] + line[next]);
-        pos = next;
-    }
-    return out;
+    return testsupport::PluckedString(frequency, static_cast<std::size_t>(seconds * sampleRate),
+                                      random,
+                                      {.rate = static_cast<double>(sampleRate),
+                                       .amplitude = amplitude,
+                                       .noise = testsupport::PluckNoise::Top24Bits,
+                                       .removeDc = true,
+                                       .damping = 0.998});
 }
 
 std::vector<std::int16_t> ToShorts(const std::vector<double>& values) {

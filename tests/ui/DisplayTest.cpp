@@ -7,16 +7,17 @@
 #include <vector>
 
 #include "analysis/Display.h"
+#include "tests/support/TunerPicture.h"
 #include "tests/ui/UiHarness.h"
 
 namespace {
 
+using testsupport::kBlack;
 using uitest::View;
 
 QRgb ToRgb(const DisplayColour& c) {
     return qRgb(c.red, c.green, c.blue);
 }
-const QRgb kBlack = qRgb(0, 0, 0);
 
 std::string Describe(QRgb c) {
     return "(" + std::to_string(qRed(c)) + "," + std::to_string(qGreen(c)) + "," +

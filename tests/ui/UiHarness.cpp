@@ -12,8 +12,6 @@
 #include <QtTest/QTest>
 #include <memory>
 
-#include "platform/qt/Application.h"
-
 namespace uitest {
 
 namespace {
@@ -27,38 +25,6 @@ std::shared_ptr<platform::WaveInScript>& ScriptHolder() {
 
 platform::WaveInScript& Script() {
     return *ScriptHolder();
-}
-
-CMainFrame& Frame() {
-    static CMainFrame* frame = [] {
-        Script();
-        if (!platform::StartApplication()) return static_cast<CMainFrame*>(nullptr);
-        Settle();
-        return dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-    }();
-    if (frame == nullptr) {
-        ADD_FAILURE() << "the application did not start";
-        std::abort();
-    }
-    return *frame;
-}
-
-CBelmiraView& View() {
-    auto* view = dynamic_cast<CBelmiraView*>(Frame().GetActiveView());
-    if (view == nullptr) {
-        ADD_FAILURE() << "the frame has no tuner view";
-        std::abort();
-    }
-    return *view;
-}
-
-void Settle() {
-    for (int i = 0; i < 3; ++i) platform::ProcessEvents();
-}
-
-QImage Grab(CWnd& wnd) {
-    Settle();
-    return wnd.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 void WithModalDialog(const std::function<void()>& open, const std::function<void(QWidget&)>& act) {

@@ -1,33 +1,27 @@
-// The tuner program run inside the test process on Qt's offscreen platform:
-// the application object, its main frame and view, and small helpers that act
-// on dialogs and read back pixels the way a user would see them.
+// The tuner program run inside the test process on Qt's offscreen platform
+// (tests/support/TunerWindow.h), recording from the scripted wave-input
+// driver, and small helpers that act on dialogs the way a user would.
 #pragma once
 
-#include <QImage>
 #include <QString>
 #include <functional>
 
 #include "platform/core/ScriptedWaveIn.h"
-#include "platform/qt/Afx.h"
-#include "ui/BelmiraView.h"
-#include "ui/MainFrm.h"
+#include "tests/support/TunerWindow.h"
 
 class QComboBox;
 class QLineEdit;
 
 namespace uitest {
 
-// The main frame and its view, made by the program's own start-up
-// (InitInstance with the program's resources) at the first call.
-CMainFrame& Frame();
-CBelmiraView& View();
-// The scripted wave-input driver installed for the whole test program.
-platform::WaveInScript& Script();
+using testsupport::Frame;
+using testsupport::Grab;
+using testsupport::Settle;
+using testsupport::View;
 
-// Handles pending events, so that repaints and queued calls are done.
-void Settle();
-// What the window shows now, in pixels of its client area.
-QImage Grab(CWnd& wnd);
+// The scripted wave-input driver installed for the whole test program; the
+// test program's main installs it before the first test.
+platform::WaveInScript& Script();
 
 // Runs `open` (which shows a modal dialog and returns when it ends) while
 // `act` handles that dialog once it is on screen; `act` must end it. A dialog

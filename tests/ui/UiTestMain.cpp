@@ -1,11 +1,11 @@
 // One toolkit application for the whole test program, with the program's
-// resources and its application object, as the program itself has them.
+// resources and its application object, as the program itself has them, and
+// the scripted wave-input driver that the program records from.
 #include <gtest/gtest.h>
 
 #include <QtGlobal>
 
-#include "platform/qt/Application.h"
-#include "platform/qt/Resources.h"
+#include "tests/ui/UiHarness.h"
 #include "ui/BelmiraApp.h"
 
 CBelmiraApp theApp;
@@ -15,9 +15,6 @@ int main(int argc, char** argv) {
     // Without a display of its own, the test runs on the offscreen platform
     // (also when ctest lists the tests).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    platform::ApplicationScope scope(argc, argv);
-    RegisterProgramResources();
-    const int result = RUN_ALL_TESTS();
-    if (AfxGetMainWnd() != nullptr) platform::CloseMainWindow();
-    return result;
+    uitest::Script();
+    return testsupport::RunTestsInTheProgram(argc, argv);
 }

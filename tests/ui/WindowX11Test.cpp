@@ -16,8 +16,6 @@
 #include <QtGlobal>
 
 #include "analysis/Display.h"
-#include "platform/qt/Application.h"
-#include "platform/qt/Resources.h"
 #include "tests/ui/UiHarness.h"
 #include "ui/BelmiraApp.h"
 
@@ -127,9 +125,6 @@ TEST(WindowOnX11, OpensWithMenuToolbarAndWholeFormVisible) {
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     qputenv("QT_QPA_PLATFORM", "xcb");
-    platform::ApplicationScope scope(argc, argv);
-    RegisterProgramResources();
-    const int result = RUN_ALL_TESTS();
-    if (AfxGetMainWnd() != nullptr) platform::CloseMainWindow();
-    return result;
+    uitest::Script();
+    return testsupport::RunTestsInTheProgram(argc, argv);
 }
