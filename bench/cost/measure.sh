@@ -3,23 +3,26 @@
 # with the virtual sound server's input:
 #   launch   time from starting the program to its window being visible
 #            (median of several launches)
-#   ready    time from the click on the big button to the recording stream
-#            running at the sound server (median over the runs; it includes
-#            xdotool's click and the polling with pactl, so it is an upper
-#            bound)
+#   ready    time from the click on the big button to the sound server's
+#            report that the recording stream runs (median over the runs; it
+#            includes xdotool's click and the event's way to pactl, so it is
+#            an upper bound)
 #   cpu      share of one core while a plucked E2 plays and the tuner runs
 #            (the scheduler's run time of all its threads over --seconds,
 #            median of --runs runs), and the same per thread
 #   memory   peak resident set size (VmHWM) at the end of each run (median)
 #   mapped   libraries the tuning process must not map: PortAudio, ALSA and
 #            its plugins, JACK, codecs, Qt's image-format plugins
-# The bare Qt 6 window (bench/cost/BareWindow.cpp) is measured in the same
-# run as the yardstick for launch and memory.
+# Yardsticks measured in the same run: the bare Qt 6 window
+# (bench/cost/BareWindow.cpp) for launch and memory; for cpu, a thread that
+# only wakes every 100 ms as the worker does (bench/cost/BarePoll.cpp), the
+# sound server's own recorder (pacat) with the tuner's 100 ms fragments, and
+# corvane-analyze on the same input (capture and analysis without a window).
 # Targets: launch <= 300 ms, ready <= 100 ms, cpu <= 0.20 %, memory <= 40 MB.
 #
 # Usage: bench/cost/measure.sh [--seconds N] [--runs N] [--launches N] [PROGRAM]
-#   PROGRAM defaults to build/default/ui/corvane; the bare window is taken
-#   from the same build (bench/cost/corvane_bare_window).
+#   PROGRAM defaults to build/default/ui/corvane; the bare window, the bare
+#   poll and corvane-analyze are taken from the same build.
 # Starts its own X server and sound server when it is not already inside
 # them (CORVANE_COST_INSIDE set).
 set -euo pipefail
@@ -46,6 +49,10 @@ done
 program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
 bare="$(dirname "$(dirname "$program")")/bench/cost/corvane_bare_window"
 [ -x "$bare" ] || { echo "measure.sh: no bare window at $bare (build corvane_bare_window)" >&2; exit 1; }
+analyze="$(dirname "$(dirname "$program")")/tools/corvane-analyze/corvane-analyze"
+[ -x "$analyze" ] || { echo "measure.sh: no corvane-analyze at $analyze (build it)" >&2; exit 1; }
+poll="$(dirname "$bare")/corvane_bare_poll"
+[ -x "$poll" ] || { echo "measure.sh: no bare poll at $poll (build corvane_bare_poll)" >&2; exit 1; }
 
 if [ -z "${CORVANE_COST_INSIDE:-}" ]; then
   export CORVANE_COST_INSIDE=1
@@ -56,7 +63,12 @@ fi
 # shellcheck source=session.sh
 . "$root/bench/cost/session.sh"
 work=$(mktemp -d /tmp/corvane-cost.XXXXXX)
-cleanup() { stop_tone; stop_tuner; rm -rf "$work"; }
+stop_yardsticks() {
+  local p
+  for p in ${YARDSTICK_PIDS:-}; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+  YARDSTICK_PIDS=""
+}
+cleanup() { stop_events; stop_yardsticks; stop_tone; stop_tuner; rm -rf "$work"; }
 trap cleanup EXIT
 unset QT_QPA_PLATFORM
 wait_for_display
@@ -70,25 +82,57 @@ median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 # "name nanoseconds" for every thread of process $1 (a name may stand more
 # than once).
 thread_ns() {
-  local task
+  local task name
   for task in /proc/"$1"/task/*; do
     [ -r "$task/schedstat" ] || continue
-    printf '%s %s\n' "$(tr ' ' '_' < "$task/comm")" "$(awk '{ print $1 }' "$task/schedstat")"
+    name=$(tr ' ' '_' < "$task/comm")
+    # The window thread is the process's first; the analysis worker is the
+    # one other thread that keeps the program's name.
+    if [ "${task##*/}" = "$1" ]; then
+      name="${name}_(window_thread)"
+    elif [ "$name" = corvane ]; then
+      name="corvane_(worker)"
+    fi
+    printf '%s %s\n' "$name" "$(awk '{ print $1 }' "$task/schedstat")"
   done
 }
-# Waits until the sound server has a running (uncorked) recording stream of
-# the tuner; prints the milliseconds since $1 (ns).
+# Microseconds of the wall clock, without starting a process.
+now_us() { echo "${EPOCHREALTIME/./}"; }
+# Starts listening to the sound server's events, each line stamped with
+# now_us as it arrives; stop_events ends it.
+watch_events() {
+  : > "$work/events"
+  rm -f "$work/events.fifo"
+  mkfifo "$work/events.fifo"
+  while IFS= read -r line; do echo "$(now_us) $line"; done < "$work/events.fifo" >> "$work/events" &
+  STAMPER_PID=$!
+  pactl subscribe > "$work/events.fifo" 2>/dev/null &
+  EVENTS_PID=$!
+  sleep 0.5  # subscribed before anything happens
+}
+# Ends pactl; the stamping loop ends with the stream's end.
+stop_events() {
+  [ -n "${EVENTS_PID:-}" ] || return 0
+  kill "$EVENTS_PID" 2>/dev/null || true
+  wait "$EVENTS_PID" "$STAMPER_PID" 2>/dev/null || true
+  EVENTS_PID=""
+}
+# Milliseconds from $1 (us) to the sound server's report that the tuner's
+# recording stream runs: the stream is made corked (a 'new' source-output
+# event) and the start uncorks it (the first 'change' of that source output).
 stream_ready_ms() {
   local start=$1
-  for _ in $(seq 1 500); do
-    if pactl list source-outputs 2>/dev/null | awk '
-        /^Source Output #/ { if (ours && running) found = 1; ours = 0; running = 0 }
-        /Corked: no/ { running = 1 }
-        /application.name = "Corvane"/ { ours = 1 }
-        END { if (ours && running) found = 1; exit !found }'; then
-      echo $(( ($(now_ns) - start) / 1000000 ))
+  for _ in $(seq 1 100); do
+    local at
+    at=$(awk '
+      /Event .new. on source-output #/ { id = $NF }
+      id != "" && /Event .change. on source-output #/ && $NF == id { print $1; exit }
+    ' "$work/events")
+    if [ -n "$at" ]; then
+      echo $(( (at - start) / 1000 ))
       return 0
     fi
+    sleep 0.05
   done
   echo "measure.sh: no running stream after the click" >&2
   return 1
@@ -123,10 +167,11 @@ for run in $(seq 1 "$runs"); do
   echo "run $run of $runs: tuner running on a plucked E2 for $seconds s" >&2
   start_tuner "$program"
   play_tone "$work/e2.wav"
-  sleep 1
-  clicked=$(now_ns)
+  watch_events
+  clicked=$(now_us)
   click_start_stop
   readies+=("$(stream_ready_ms "$clicked")")
+  stop_events
   sleep 3  # the first blocks are recorded and analysed
   t0=$(cpu_ns "$TUNER_PID")
   thread_ns "$TUNER_PID" > "$work/threads0"
@@ -151,6 +196,29 @@ for run in $(seq 1 "$runs"); do
   echo "  cpu ${cpus[-1]} %, peak memory $(( ${mems[-1]} / 1024 )) MB, stream ready ${readies[-1]} ms" >&2
 done
 
+echo "yardsticks: a 100 ms poll, pacat (100 ms fragments) and corvane-analyze on the same input for $seconds s" >&2
+play_tone "$work/e2.wav"
+"$poll" &
+poll_pid=$!
+pacat --record --latency-msec=100 --format=s16le --rate=44100 --channels=1 > /dev/null &
+pacat_pid=$!
+"$analyze" --input default > /dev/null &
+analyze_pid=$!
+YARDSTICK_PIDS="$poll_pid $pacat_pid $analyze_pid"
+sleep 3
+w0=$(cpu_ns "$poll_pid")
+p0=$(cpu_ns "$pacat_pid")
+a0=$(cpu_ns "$analyze_pid")
+sleep "$seconds"
+w1=$(cpu_ns "$poll_pid")
+p1=$(cpu_ns "$pacat_pid")
+a1=$(cpu_ns "$analyze_pid")
+stop_yardsticks
+stop_tone
+poll_cpu=$(awk -v d=$(( w1 - w0 )) -v s="$seconds" 'BEGIN { printf "%.3f", 100 * d / 1e9 / s }')
+pacat_cpu=$(awk -v d=$(( p1 - p0 )) -v s="$seconds" 'BEGIN { printf "%.3f", 100 * d / 1e9 / s }')
+analyze_cpu=$(awk -v d=$(( a1 - a0 )) -v s="$seconds" 'BEGIN { printf "%.3f", 100 * d / 1e9 / s }')
+
 cpu=$(printf '%s\n' "${cpus[@]}" | median)
 mem=$(printf '%s\n' "${mems[@]}" | median | awk '{ printf "%.1f", $1 / 1024 }')
 ready=$(printf '%s\n' "${readies[@]}" | median)
@@ -163,6 +231,8 @@ printf 'cpu     %6s %%    (target <= 0.20 %%)  %s   runs: %s\n' "$cpu" "$(verdic
   "${cpus[*]}"
 printf 'memory  %6s MB   (target <= 40 MB)   %s   bare Qt window %s MB\n' "$mem" \
   "$(verdict "$mem <= 40")" "$bare_mem"
+printf '        yardsticks: 100 ms poll %s %%, pacat --latency-msec=100 %s %%, corvane-analyze --input default %s %%\n' \
+  "$poll_cpu" "$pacat_cpu" "$analyze_cpu"
 echo "cpu per thread, % of one core (median of the runs):"
 awk '{ v[$2] = v[$2] " " $3 } END { for (n in v) print n, v[n] }' "$work/per-thread" |
   while read -r name values; do
