@@ -63,12 +63,28 @@ void RegisterResources() {
     platform::ResourceRegistry::AddString(kResource, "bench");
 }
 
-// One control text, set from the worker: a round trip to the window thread.
+// One control text, set from the worker: handed to the window thread, which
+// shows the newest when it comes to it.
 void BM_SetDlgItemTextFromWorker(benchmark::State& state) {
     CBenchView* view = CBenchView::current;
     for (auto _ : state) view->SetDlgItemText(IDC_TEXT, "82.095337 ");
 }
 BENCHMARK(BM_SetDlgItemTextFromWorker)->UseRealTime();
+
+// The texts of one result, set from the worker, until the window thread has
+// shown them (a text read back waits for that).
+void BM_ResultTextsShown(benchmark::State& state) {
+    CBenchView* view = CBenchView::current;
+    CString shown;
+    for (auto _ : state) {
+        view->SetDlgItemText(IDC_TEXT, "82.095337 ");
+        view->SetDlgItemText(IDC_TEXT, "E");
+        view->SetDlgItemText(IDC_TEXT, "82.406889 ");
+        view->SetDlgItemText(IDC_TEXT, "E2");
+        view->GetDlgItemText(IDC_TEXT, shown);
+    }
+}
+BENCHMARK(BM_ResultTextsShown)->UseRealTime();
 
 // The meter and the string marks of one pass: seventeen outlined rectangles
 // with their own pen and brushes, through a device context of the view.
