@@ -13,8 +13,8 @@ bool Surface::Paint(const QRegion& clip, const QRect& area,
     if (image.isNull()) return false;
     const QRect part = area.intersected(image.rect());
     if (part.isEmpty()) return false;
-    // Drawing the same picture again (the meter of an unchanged result) is
-    // then no reason to show anything again.
+    // The area as it was, so that drawing the same picture again (the meter
+    // of an unchanged result) asks for no repaint.
     const auto rowBytes = static_cast<std::size_t>(part.width()) * sizeof(QRgb);
     const auto offset = static_cast<std::size_t>(part.left()) * sizeof(QRgb);
     before.resize(rowBytes * static_cast<std::size_t>(part.height()));
