@@ -37,15 +37,15 @@ using HANDLE = void*;
 // A window as the capture layer sees it: something that receives posted
 // messages and handles them in the order they were posted, on its own thread.
 // The window layer's windows implement it; tests use simple queues.
-class CMessageReceiver {
+class MessageReceiver {
 public:
     // Thread-safe. Returns false when the message could not be queued.
     virtual bool PostMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
 
 protected:
-    ~CMessageReceiver() = default;
+    ~MessageReceiver() = default;
 };
-using HWND = CMessageReceiver*;
+using HWND = MessageReceiver*;
 
 // Rectangle in pixels; right and bottom are exclusive.
 struct RECT {

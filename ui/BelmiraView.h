@@ -55,12 +55,12 @@ protected:
     // Window thread only: true while OnStartStop runs (its stop waits for
     // the worker and handles messages meanwhile).
     bool startStopUnderWay;
-    class CStartStopScope {
+    class StartStopScope {
     public:
-        explicit CStartStopScope(bool& flag_) : flag(flag_), outer(flag_) { flag = true; }
-        ~CStartStopScope() { flag = outer; }
-        CStartStopScope(const CStartStopScope&) = delete;
-        CStartStopScope& operator=(const CStartStopScope&) = delete;
+        explicit StartStopScope(bool& flag_) : flag(flag_), outer(flag_) { flag = true; }
+        ~StartStopScope() { flag = outer; }
+        StartStopScope(const StartStopScope&) = delete;
+        StartStopScope& operator=(const StartStopScope&) = delete;
 
     private:
         bool& flag;

@@ -42,7 +42,7 @@ void CBelmiraView::OnDestroy() {
 void CBelmiraView::OnStartStop() {
     // Waiting for the worker handles the window's messages: a lost-device
     // notice that arrives meanwhile must not start a second stop.
-    const CStartStopScope underWay(startStopUnderWay);
+    const StartStopScope underWay(startStopUnderWay);
     // Brings back the idle picture until the worker draws its next result.
     InvalidateRect(nullptr, TRUE);
 

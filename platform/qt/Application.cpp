@@ -32,7 +32,7 @@ std::string executableName;  // code page 932
 // format it guesses, and guessing loads every image-format plugin of the
 // system (GIF, ICO, JPEG with libjpeg) into the running program. The window's
 // menu bar and toolbar never overflow, so the button is never shown.
-class CNoOverflowIconStyle : public QProxyStyle {
+class NoOverflowIconStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
@@ -106,7 +106,7 @@ ApplicationScope::ApplicationScope(int& argc, char** argv) {
     if (!QApplication::instance()) state->application = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     if (QStyle* base = QStyleFactory::create(QApplication::style()->name()))
-        QApplication::setStyle(new CNoOverflowIconStyle(base));
+        QApplication::setStyle(new NoOverflowIconStyle(base));
     InstallFontSubstitutes();
     state->dispatcher = std::make_unique<Dispatcher>();
     // Toolbar buttons follow their update handlers whenever the window

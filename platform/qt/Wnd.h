@@ -33,7 +33,7 @@ class Surface;
 class WidgetBridge;
 }  // namespace platform
 
-class CWnd : public CCmdTarget, public CMessageReceiver {
+class CWnd : public CCmdTarget, public MessageReceiver {
     DECLARE_DYNAMIC(CWnd)
 
 public:
@@ -42,7 +42,7 @@ public:
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
 
-    // CMessageReceiver: thread-safe; false when the window does not exist.
+    // MessageReceiver: thread-safe; false when the window does not exist.
     bool PostMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Handles the message at once; window thread only.
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);

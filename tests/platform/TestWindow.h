@@ -19,7 +19,7 @@ struct PostedMessage {
     LPARAM lParam;
 };
 
-class MessageLog : public CMessageReceiver {
+class MessageLog : public MessageReceiver {
 public:
     virtual ~MessageLog() = default;
 
@@ -41,7 +41,7 @@ private:
     std::deque<PostedMessage> messages;
 };
 
-class TestWindow : public CMessageReceiver {
+class TestWindow : public MessageReceiver {
 public:
     using Handler = std::function<void(const PostedMessage&)>;
 

@@ -9,7 +9,7 @@
 
 #include "platform/wintypes.h"
 
-class PolledReceiver final : public CMessageReceiver {
+class PolledReceiver final : public MessageReceiver {
 public:
     struct Message {
         UINT message;
