@@ -19,7 +19,7 @@ export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_on_error=1:second_d
 
 step() { echo; echo "=== $* ==="; }
 
-for preset in default asan tsan; do
+for preset in ci asan tsan; do
   step "build $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
@@ -29,7 +29,7 @@ done
 
 # Tests that need the virtual sound server (real capture through it) and, for
 # the window, a real X server. They run one at a time: they share the server.
-for preset in default tsan; do
+for preset in ci tsan; do
   if ctest --test-dir "build/$preset" -N -L "audio|x11" | grep -q "Total Tests: [1-9]"; then
     step "audio and X11 tests ($preset)"
     ./scripts/with-virtual-audio.sh xvfb-run -a -s "-screen 0 1024x768x24" \
