@@ -17,6 +17,9 @@ struct WaveInState {
     std::mutex guard;
     std::unique_ptr<WaveInDriver> driver;
     std::map<HWAVEIN, std::shared_ptr<WaveInStream>> streams;
+    // Taken out of `streams` by waveInClose but still closing: they count as
+    // open until their Close has returned.
+    UINT closing = 0;
     std::uintptr_t nextHandle = 0x1000;
 
     ~WaveInState() {
@@ -53,6 +56,11 @@ bool IsHeaderArg(const WAVEHDR* header, UINT size) {
 
 }  // namespace
 
+UINT OpenWaveInStreams() {
+    const auto& state = State();
+    return static_cast<UINT>(state.streams.size()) + state.closing;
+}
+
 std::unique_ptr<WaveInDriver> SetWaveInDriver(std::unique_ptr<WaveInDriver> driver) {
     auto& state = State();
     std::map<HWAVEIN, std::shared_ptr<WaveInStream>> open;
@@ -82,6 +90,12 @@ std::optional<UINT> platform::WaveInDefaultDevice() {
     auto& state = State();
     std::lock_guard lock(state.guard);
     return state.driver ? state.driver->GetDefaultDevice() : std::nullopt;
+}
+
+bool platform::WaveInListRead() {
+    auto& state = State();
+    std::lock_guard lock(state.guard);
+    return !state.driver || state.driver->ListRead();
 }
 
 MMRESULT waveInGetDevCaps(UINT_PTR uDeviceID, WAVEINCAPS* pwic, UINT cbwic) {
@@ -138,16 +152,22 @@ MMRESULT waveInOpen(HWAVEIN* phwi, UINT uDeviceID, const WAVEFORMATEX* pwfx, DWO
 }
 
 MMRESULT waveInClose(HWAVEIN hwi) {
+    auto& state = State();
     std::shared_ptr<platform::WaveInStream> stream;
     {
-        auto& state = State();
         std::lock_guard lock(state.guard);
         auto it = state.streams.find(hwi);
         if (it == state.streams.end()) return MMSYSERR_INVALHANDLE;
         stream = std::move(it->second);
         state.streams.erase(it);
+        ++state.closing;
     }
-    return stream->Close();
+    // Outside the guard, so that a position asked for meanwhile need not
+    // wait for the device; the driver still sees the stream as open.
+    const MMRESULT result = stream->Close();
+    std::lock_guard lock(state.guard);
+    --state.closing;
+    return result;
 }
 
 MMRESULT waveInPrepareHeader(HWAVEIN hwi, WAVEHDR* pwh, UINT cbwh) {

@@ -115,4 +115,8 @@ namespace platform {
 // The device id, in the list that waveInGetNumDevs last read, of the input
 // the system records from by default; none when the driver cannot tell.
 std::optional<UINT> WaveInDefaultDevice();
+// False when the last waveInGetNumDevs could not read the whole list of
+// devices (a sound server that failed or stopped answering part-way); it
+// counted no device then rather than some of them.
+bool WaveInListRead();
 }  // namespace platform

@@ -44,7 +44,15 @@ public:
     // `handle` is the value the stream passes as wParam of its messages.
     virtual MMRESULT Open(UINT deviceId, const WAVEFORMATEX& format, HWND window, HWAVEIN handle,
                           std::unique_ptr<WaveInStream>& stream) = 0;
+    // False when the last GetNumDevs could not read the whole list (it then
+    // counted no device).
+    virtual bool ListRead() { return true; }
 };
+
+// Streams opened through waveInOpen and not yet closed, one that waveInClose
+// is still closing included. Kept by the wave-input calls under their guard,
+// which every driver call runs under: read it only from a driver call.
+UINT OpenWaveInStreams();
 
 // Installs the driver for the whole process and returns the previous one.
 // Streams still open on the previous driver are closed first. Without a

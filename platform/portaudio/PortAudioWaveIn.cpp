@@ -9,8 +9,8 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/core/CaptureQueue.h"
 #include "platform/core/DeviceName.h"
+#include "platform/core/QueuedStream.h"
 #include "platform/portaudio/PortAudioLibrary.h"
 
 namespace platform {
@@ -57,7 +57,6 @@ PaSampleFormat SampleFormatOf(const WAVEFORMATEX& format) {
 struct PortAudioState {
     const PortAudioLibrary* pa = nullptr;
     bool initialised = false;
-    int openStreams = 0;
     std::vector<PaDeviceIndex> inputs;  // wave-input id -> PortAudio device
 
     ~PortAudioState() { Terminate(); }
@@ -98,7 +97,7 @@ struct PortAudioState {
     // PortAudio lists the devices it found when it started; starting it again
     // finds devices plugged in since. Not possible while a stream is open.
     void Refresh() {
-        if (openStreams == 0) Terminate();
+        if (OpenWaveInStreams() == 0) Terminate();
         Initialise();
     }
 
@@ -129,17 +128,11 @@ struct PortAudioState {
     }
 };
 
-class PortAudioStream : public WaveInStream {
+class PortAudioStream : public QueuedStream {
 public:
     PortAudioStream(std::shared_ptr<PortAudioState> state_, const WAVEFORMATEX& format,
                     HWND window_, HWAVEIN handle_)
-        : state(std::move(state_)),
-          pa(*state->pa),
-          window(window_),
-          handle(handle_),
-          queue(window_, handle_, format.nBlockAlign),
-          frameBytes(format.nBlockAlign),
-          samplesPerSec(format.nSamplesPerSec) {}
+        : QueuedStream(format, window_, handle_), state(std::move(state_)), pa(*state->pa) {}
 
     ~PortAudioStream() override { Close(); }
 
@@ -155,15 +148,7 @@ public:
             return error == paInvalidDevice ? MMSYSERR_BADDEVICEID : MMSYSERR_ALLOCATED;
         }
         pa.Pa_SetStreamFinishedCallback(stream, FinishedCallback);
-        ++state->openStreams;
         return MMSYSERR_NOERROR;
-    }
-
-    MMRESULT Prepare(WAVEHDR&) override { return MMSYSERR_NOERROR; }
-    MMRESULT Unprepare(WAVEHDR&) override { return MMSYSERR_NOERROR; }
-
-    MMRESULT Add(WAVEHDR& header) override {
-        return queue.Add(header) ? MMSYSERR_NOERROR : MMSYSERR_NOMEM;
     }
 
     MMRESULT Start() override {
@@ -193,11 +178,6 @@ public:
         return MMSYSERR_NOERROR;
     }
 
-    MMRESULT GetPosition(MMTIME& time) override {
-        ToMmTime(queue.Position(), frameBytes, samplesPerSec, time);
-        return MMSYSERR_NOERROR;
-    }
-
     MMRESULT Close() override {
         if (!stream) return MMSYSERR_NOERROR;
         queue.Stop();
@@ -205,7 +185,6 @@ public:
         pa.Pa_AbortStream(stream);
         const PaError error = pa.Pa_CloseStream(stream);
         stream = nullptr;
-        --state->openStreams;
         return error == paNoError ? MMSYSERR_NOERROR : MMSYSERR_ERROR;
     }
 
@@ -222,20 +201,13 @@ private:
     // posting (which allocates) is allowed here.
     static void FinishedCallback(void* self) {
         auto& stream = *static_cast<PortAudioStream*>(self);
-        if (stream.stopping.load() || stream.lost.exchange(true) || !stream.window) return;
-        stream.window->PostMessage(WIM_DEVICE_LOST, reinterpret_cast<WPARAM>(stream.handle), 0);
+        if (!stream.stopping.load()) stream.PostLost();
     }
 
     std::shared_ptr<PortAudioState> state;
     const PortAudioLibrary& pa;
-    HWND window;
-    HWAVEIN handle;
     std::atomic<bool> stopping{false};
-    std::atomic<bool> lost{false};
-    CaptureQueue queue;
     PaStream* stream = nullptr;
-    DWORD frameBytes;
-    DWORD samplesPerSec;
 };
 
 class PortAudioDriver : public WaveInDriver {

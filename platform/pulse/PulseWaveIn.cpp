@@ -1,7 +1,5 @@
 #include "platform/pulse/PulseWaveIn.h"
 
-#include <pulse/pulseaudio.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -12,8 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/CaptureQueue.h"
 #include "platform/core/DeviceName.h"
+#include "platform/core/QueuedStream.h"
+#include "platform/pulse/PulseLibrary.h"
+#include "platform/pulse/SourceList.h"
 
 namespace platform {
 namespace {
@@ -33,9 +33,14 @@ constexpr const char* kApplicationName = "Corvane";
 constexpr const char* kApplicationIcon = "corvane";
 constexpr const char* kStreamName = "Tuner input";
 
+// Only reached once LoadPulse has succeeded (see Connection::Start).
+const PulseLibrary& Pulse() {
+    return *LoadPulse();
+}
+
 void SetApplicationProperties(pa_proplist* properties) {
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, kApplicationName);
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, kApplicationIcon);
+    Pulse().pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, kApplicationName);
+    Pulse().pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, kApplicationIcon);
 }
 
 // Holds the main loop's lock for a scope. The main-loop thread holds it only
@@ -44,25 +49,14 @@ void SetApplicationProperties(pa_proplist* properties) {
 class LoopLock {
 public:
     explicit LoopLock(pa_threaded_mainloop* loop_) : loop(loop_) {
-        pa_threaded_mainloop_lock(loop);
+        Pulse().pa_threaded_mainloop_lock(loop);
     }
-    ~LoopLock() { pa_threaded_mainloop_unlock(loop); }
+    ~LoopLock() { Pulse().pa_threaded_mainloop_unlock(loop); }
     LoopLock(const LoopLock&) = delete;
     LoopLock& operator=(const LoopLock&) = delete;
 
 private:
     pa_threaded_mainloop* loop;
-};
-
-struct Source {
-    std::string name;
-    std::string description;
-};
-
-struct SourceList {
-    std::vector<Source> inputs;
-    std::vector<Source> monitors;
-    std::string defaultName;
 };
 
 // One connection to the server: a threaded main loop and its context. The
@@ -74,26 +68,26 @@ class Connection {
     // One reading of the source list and the server's default in progress.
     struct Reading {
         Connection* connection;
-        SourceList list;
-        int pending;  // answers still awaited
+        SourceListReading answers;
     };
 
 public:
     ~Connection() {
         if (!loop) return;
-        pa_threaded_mainloop_stop(loop);
+        Pulse().pa_threaded_mainloop_stop(loop);
         if (context) {
-            pa_context_set_state_callback(context, nullptr, nullptr);
-            pa_context_disconnect(context);
-            pa_context_unref(context);
+            Pulse().pa_context_set_state_callback(context, nullptr, nullptr);
+            Pulse().pa_context_disconnect(context);
+            Pulse().pa_context_unref(context);
         }
-        pa_threaded_mainloop_free(loop);
+        Pulse().pa_threaded_mainloop_free(loop);
     }
 
-    // Null when no server answers by the deadline.
-    static std::shared_ptr<Connection> Connect(Clock::time_point deadline) {
+    // Null when no server answers by the deadline; `answer` says why.
+    static std::shared_ptr<Connection> Connect(Clock::time_point deadline, ServerAnswer& answer) {
         auto connection = std::make_shared<Connection>();
-        return connection->Start(deadline) ? connection : nullptr;
+        answer = connection->Start(deadline);
+        return answer == ServerAnswer::Ready ? connection : nullptr;
     }
 
     bool IsReady() {
@@ -101,24 +95,30 @@ public:
         return state == PA_CONTEXT_READY;
     }
 
-    // The server's sources and its default source; none when it does not
-    // answer by the deadline.
+    // The server's sources and its default source; none when a request
+    // fails, the connection is lost or the server does not answer by the
+    // deadline.
     std::optional<SourceList> ReadSources(Clock::time_point deadline) {
-        Reading reading{this, {}, 2};
+        Reading reading{this, {}};
         pa_operation* operations[2] = {};
         {
             LoopLock lock(loop);
-            operations[0] = pa_context_get_source_info_list(context, OnSource, &reading);
-            operations[1] = pa_context_get_server_info(context, OnServer, &reading);
+            operations[0] = Pulse().pa_context_get_source_info_list(context, OnSource, &reading);
+            operations[1] = Pulse().pa_context_get_server_info(context, OnServer, &reading);
         }
         if (!operations[0] || !operations[1]) {
             CancelAll(operations);
             return std::nullopt;
         }
-        const bool answered = WaitUntil(deadline, [&] { return reading.pending == 0; });
+        // A lost connection cancels the requests without an answer.
+        bool read = false;
+        WaitUntil(deadline, [&] {
+            read = reading.answers.Done() && !reading.answers.Failed();
+            return reading.answers.Done() || state != PA_CONTEXT_READY;
+        });
         CancelAll(operations);
-        if (!answered) return std::nullopt;
-        return std::move(reading.list);
+        if (!read) return std::nullopt;
+        return std::move(reading.answers.List());
     }
 
     // Waits, without the loop's lock, until `done` (called under `guard`)
@@ -144,72 +144,61 @@ public:
         LoopLock lock(loop);
         for (pa_operation*& operation : operations) {
             if (!operation) continue;
-            if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
-                pa_operation_cancel(operation);
-            pa_operation_unref(operation);
+            if (Pulse().pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
+                Pulse().pa_operation_cancel(operation);
+            Pulse().pa_operation_unref(operation);
             operation = nullptr;
         }
     }
 
     pa_threaded_mainloop* loop = nullptr;
     pa_context* context = nullptr;
-    // Streams open on this connection.
-    std::atomic<int> openStreams{0};
 
 private:
-    bool Start(Clock::time_point deadline) {
-        loop = pa_threaded_mainloop_new();
-        if (!loop) return false;
-        pa_proplist* properties = pa_proplist_new();
+    ServerAnswer Start(Clock::time_point deadline) {
+        // Without the client library there is no server to talk to.
+        if (!LoadPulse()) return ServerAnswer::Absent;
+        loop = Pulse().pa_threaded_mainloop_new();
+        if (!loop) return ServerAnswer::Absent;
+        pa_proplist* properties = Pulse().pa_proplist_new();
         SetApplicationProperties(properties);
-        context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop), kApplicationName,
-                                               properties);
-        pa_proplist_free(properties);
-        if (!context) return false;
-        pa_context_set_state_callback(context, OnContextState, this);
-        if (pa_threaded_mainloop_start(loop) < 0) return false;
+        context = Pulse().pa_context_new_with_proplist(Pulse().pa_threaded_mainloop_get_api(loop),
+                                                       kApplicationName, properties);
+        Pulse().pa_proplist_free(properties);
+        if (!context) return ServerAnswer::Absent;
+        Pulse().pa_context_set_state_callback(context, OnContextState, this);
+        if (Pulse().pa_threaded_mainloop_start(loop) < 0) return ServerAnswer::Absent;
         {
             LoopLock lock(loop);
             // A desktop without a server keeps none: never start one.
-            if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-                return false;
+            if (Pulse().pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+                return ServerAnswer::Absent;
         }
         pa_context_state_t seen = PA_CONTEXT_UNCONNECTED;
         WaitUntil(deadline, [&] {
             seen = state;
             return seen == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(seen);
         });
-        return seen == PA_CONTEXT_READY;
+        if (seen == PA_CONTEXT_READY) return ServerAnswer::Ready;
+        // Still on its way at the deadline: a server took the connection and
+        // then said nothing (stopped, or hung).
+        return PA_CONTEXT_IS_GOOD(seen) ? ServerAnswer::Silent : ServerAnswer::Absent;
     }
 
     static void OnContextState(pa_context* context, void* self) {
         auto& connection = *static_cast<Connection*>(self);
-        const pa_context_state_t now = pa_context_get_state(context);
+        const pa_context_state_t now = Pulse().pa_context_get_state(context);
         connection.Notify([&] { connection.state = now; });
     }
 
     static void OnSource(pa_context*, const pa_source_info* info, int eol, void* data) {
         auto& reading = *static_cast<Reading*>(data);
-        reading.connection->Notify([&] {
-            if (eol) {
-                --reading.pending;
-                return;
-            }
-            Source source{info->name ? info->name : "",
-                          info->description ? info->description : (info->name ? info->name : "")};
-            (info->monitor_of_sink == PA_INVALID_INDEX ? reading.list.inputs
-                                                       : reading.list.monitors)
-                .push_back(std::move(source));
-        });
+        reading.connection->Notify([&] { reading.answers.TakeSource(info, eol); });
     }
 
     static void OnServer(pa_context*, const pa_server_info* info, void* data) {
         auto& reading = *static_cast<Reading*>(data);
-        reading.connection->Notify([&] {
-            if (info && info->default_source_name)
-                reading.list.defaultName = info->default_source_name;
-            --reading.pending;
-        });
+        reading.connection->Notify([&] { reading.answers.TakeServer(info); });
     }
 
     std::mutex guard;
@@ -219,16 +208,11 @@ private:
 
 // One recording stream. It is created corked and uncorked by Start; the
 // main-loop thread copies what arrives into the queued headers.
-class PulseStream : public WaveInStream {
+class PulseStream : public QueuedStream {
 public:
     PulseStream(std::shared_ptr<Connection> connection_, const WAVEFORMATEX& format, HWND window_,
                 HWAVEIN handle_)
-        : connection(std::move(connection_)),
-          window(window_),
-          handle(handle_),
-          frameBytes(format.nBlockAlign),
-          samplesPerSec(format.nSamplesPerSec),
-          queue(window_, handle_, format.nBlockAlign) {}
+        : QueuedStream(format, window_, handle_), connection(std::move(connection_)) {}
 
     ~PulseStream() override { Close(); }
 
@@ -256,17 +240,16 @@ public:
         if (named) flags = static_cast<pa_stream_flags_t>(flags | PA_STREAM_DONT_MOVE);
         {
             LoopLock lock(connection->loop);
-            pa_proplist* properties = pa_proplist_new();
+            pa_proplist* properties = Pulse().pa_proplist_new();
             SetApplicationProperties(properties);
-            stream = pa_stream_new_with_proplist(connection->context, kStreamName, &spec, nullptr,
-                                                 properties);
-            pa_proplist_free(properties);
+            stream = Pulse().pa_stream_new_with_proplist(connection->context, kStreamName, &spec,
+                                                         nullptr, properties);
+            Pulse().pa_proplist_free(properties);
             if (!stream) return MMSYSERR_ALLOCATED;
-            ++connection->openStreams;
-            pa_stream_set_state_callback(stream, OnState, this);
-            pa_stream_set_read_callback(stream, OnRead, this);
-            pa_stream_set_moved_callback(stream, OnMoved, this);
-            if (pa_stream_connect_record(stream, sourceName, &attributes, flags) < 0)
+            Pulse().pa_stream_set_state_callback(stream, OnState, this);
+            Pulse().pa_stream_set_read_callback(stream, OnRead, this);
+            Pulse().pa_stream_set_moved_callback(stream, OnMoved, this);
+            if (Pulse().pa_stream_connect_record(stream, sourceName, &attributes, flags) < 0)
                 return MMSYSERR_ALLOCATED;
         }
         pa_stream_state_t seen = PA_STREAM_UNCONNECTED;
@@ -278,13 +261,6 @@ public:
         });
         if (seen == PA_STREAM_READY) return MMSYSERR_NOERROR;
         return seenError == PA_ERR_NOENTITY ? MMSYSERR_BADDEVICEID : MMSYSERR_ALLOCATED;
-    }
-
-    MMRESULT Prepare(WAVEHDR&) override { return MMSYSERR_NOERROR; }
-    MMRESULT Unprepare(WAVEHDR&) override { return MMSYSERR_NOERROR; }
-
-    MMRESULT Add(WAVEHDR& header) override {
-        return queue.Add(header) ? MMSYSERR_NOERROR : MMSYSERR_NOMEM;
     }
 
     MMRESULT Start() override {
@@ -302,19 +278,14 @@ public:
         if (stream) {
             // Neither waited for: what still arrives finds the queue stopped.
             LoopLock lock(connection->loop);
-            if (pa_stream_get_state(stream) == PA_STREAM_READY) {
-                if (pa_operation* o = pa_stream_cork(stream, 1, nullptr, nullptr))
-                    pa_operation_unref(o);
-                if (pa_operation* o = pa_stream_flush(stream, nullptr, nullptr))
-                    pa_operation_unref(o);
+            if (Pulse().pa_stream_get_state(stream) == PA_STREAM_READY) {
+                if (pa_operation* o = Pulse().pa_stream_cork(stream, 1, nullptr, nullptr))
+                    Pulse().pa_operation_unref(o);
+                if (pa_operation* o = Pulse().pa_stream_flush(stream, nullptr, nullptr))
+                    Pulse().pa_operation_unref(o);
             }
         }
         queue.ReturnAll();
-        return MMSYSERR_NOERROR;
-    }
-
-    MMRESULT GetPosition(MMTIME& time) override {
-        ToMmTime(queue.Position(), frameBytes, samplesPerSec, time);
         return MMSYSERR_NOERROR;
     }
 
@@ -322,13 +293,12 @@ public:
         queue.Stop();
         if (!stream) return MMSYSERR_NOERROR;
         LoopLock lock(connection->loop);
-        pa_stream_set_state_callback(stream, nullptr, nullptr);
-        pa_stream_set_read_callback(stream, nullptr, nullptr);
-        pa_stream_set_moved_callback(stream, nullptr, nullptr);
-        pa_stream_disconnect(stream);
-        pa_stream_unref(stream);
+        Pulse().pa_stream_set_state_callback(stream, nullptr, nullptr);
+        Pulse().pa_stream_set_read_callback(stream, nullptr, nullptr);
+        Pulse().pa_stream_set_moved_callback(stream, nullptr, nullptr);
+        Pulse().pa_stream_disconnect(stream);
+        Pulse().pa_stream_unref(stream);
         stream = nullptr;
-        --connection->openStreams;
         return MMSYSERR_NOERROR;
     }
 
@@ -339,9 +309,9 @@ private:
         pa_operation* operations[1] = {};
         {
             LoopLock lock(connection->loop);
-            if (pa_stream_get_state(stream) != PA_STREAM_READY) return false;
+            if (Pulse().pa_stream_get_state(stream) != PA_STREAM_READY) return false;
             connection->Notify([&] { corkAnswer = CorkAnswer::Pending; });
-            operations[0] = pa_stream_cork(stream, 0, OnCorked, this);
+            operations[0] = Pulse().pa_stream_cork(stream, 0, OnCorked, this);
         }
         CorkAnswer answer = CorkAnswer::Pending;
         if (operations[0])
@@ -353,16 +323,10 @@ private:
         return answer == CorkAnswer::Done;
     }
 
-    // Tells the window once that the stream can record no more.
-    void PostLost() {
-        if (lost.exchange(true) || !window) return;
-        window->PostMessage(WIM_DEVICE_LOST, reinterpret_cast<WPARAM>(handle), 0);
-    }
-
     static void OnState(pa_stream* s, void* self) {
         auto& stream = *static_cast<PulseStream*>(self);
-        const pa_stream_state_t now = pa_stream_get_state(s);
-        const int code = pa_context_errno(pa_stream_get_context(s));
+        const pa_stream_state_t now = Pulse().pa_stream_get_state(s);
+        const int code = Pulse().pa_context_errno(Pulse().pa_stream_get_context(s));
         stream.connection->Notify([&] {
             stream.state = now;
             if (now == PA_STREAM_FAILED) stream.error = code;
@@ -386,11 +350,11 @@ private:
         for (;;) {
             const void* data = nullptr;
             std::size_t bytes = 0;
-            if (pa_stream_peek(s, &data, &bytes) < 0 || bytes == 0) return;
+            if (Pulse().pa_stream_peek(s, &data, &bytes) < 0 || bytes == 0) return;
             // A hole (data null) counts as silence, so that the position
             // stays in step with the time that passed.
             stream.queue.Capture(static_cast<const BYTE*>(data), bytes / stream.frameBytes);
-            pa_stream_drop(s);
+            Pulse().pa_stream_drop(s);
         }
     }
 
@@ -403,10 +367,6 @@ private:
     enum class CorkAnswer { Pending, Done, Refused };
 
     std::shared_ptr<Connection> connection;
-    HWND window;
-    HWAVEIN handle;
-    DWORD frameBytes;
-    DWORD samplesPerSec;
     bool named = false;
     pa_stream* stream = nullptr;
     // Written by the main-loop thread under the connection's guard.
@@ -415,30 +375,33 @@ private:
     CorkAnswer corkAnswer = CorkAnswer::Pending;
     // Main-loop thread only.
     bool wasReady = false;
-    std::atomic<bool> lost{false};
-    CaptureQueue queue;
 };
 
 class PulseDriver : public PulseWaveInDriver {
 public:
     explicit PulseDriver(std::shared_ptr<Connection> connection_)
-        : connection(std::move(connection_)) {}
+        : connection(std::move(connection_)),
+          answer(connection ? ServerAnswer::Ready : ServerAnswer::Absent) {}
 
-    bool IsConnected() override { return connection != nullptr; }
+    ServerAnswer Server() override { return answer; }
 
     UINT GetNumDevs() override {
-        Refresh();
-        return static_cast<UINT>(listed.size());
+        Refresh(Clock::now() + kServerTimeout);
+        return listRead ? static_cast<UINT>(listed.size()) : 0;
     }
 
+    bool ListRead() override { return listRead; }
+
     std::optional<UINT> GetDefaultDevice() override {
+        if (!listRead) return std::nullopt;
         for (UINT i = 0; i < listed.size(); ++i)
             if (listed[i].name == defaultName) return i;
         return std::nullopt;
     }
 
     MMRESULT GetDevCaps(UINT deviceId, WAVEINCAPS& caps) override {
-        if (listed.empty()) Refresh();
+        // Only the wave mapper's name may be asked for before any list.
+        if (!everListed) Refresh(Clock::now() + kServerTimeout);
         if (deviceId == WAVE_MAPPER) deviceId = GetDefaultDevice().value_or(WAVE_MAPPER);
         if (deviceId >= listed.size()) return MMSYSERR_BADDEVICEID;
         caps = WAVEINCAPS{};
@@ -449,18 +412,16 @@ public:
     }
 
     MMRESULT Query(UINT deviceId, const WAVEFORMATEX& format) override {
-        if (!connection || !connection->IsReady()) return MMSYSERR_NODRIVER;
-        if (deviceId != WAVE_MAPPER && deviceId >= listed.size()) return MMSYSERR_BADDEVICEID;
-        return format.nChannels <= PA_CHANNELS_MAX && format.nSamplesPerSec <= PA_RATE_MAX
-                   ? MMSYSERR_NOERROR
-                   : WAVERR_BADFORMAT;
+        return QueryBy(deviceId, format, Clock::now() + kServerTimeout);
     }
 
     MMRESULT Open(UINT deviceId, const WAVEFORMATEX& format, HWND window, HWAVEIN handle,
                   std::unique_ptr<WaveInStream>& stream) override {
-        if (MMRESULT result = Query(deviceId, format)) return result;
-        // The id means what the list showed when it was read, whatever the
-        // server has since added or removed.
+        const auto deadline = Clock::now() + kServerTimeout;
+        if (MMRESULT result = QueryBy(deviceId, format, deadline)) return result;
+        // The id means the source of that name in the list that was read,
+        // whatever the server has since added or removed, and on a server
+        // that has been restarted since: a source of that name there.
         const char* sourceName = deviceId == WAVE_MAPPER ? nullptr : listed[deviceId].name.c_str();
         std::unique_ptr<PulseStream> opened;
         try {
@@ -468,29 +429,47 @@ public:
         } catch (const std::system_error&) {
             return MMSYSERR_NOMEM;  // no notifier thread
         }
-        if (MMRESULT result = opened->Connect(sourceName, format, Clock::now() + kServerTimeout))
-            return result;
+        if (MMRESULT result = opened->Connect(sourceName, format, deadline)) return result;
         stream = std::move(opened);
         return MMSYSERR_NOERROR;
     }
 
 private:
-    // Reads the list afresh while nothing records, connecting again first
-    // when the server has gone since. A server that does not answer in time
-    // leaves the last list as it was.
-    void Refresh() {
-        const auto deadline = Clock::now() + kServerTimeout;
-        if (connection && connection->openStreams.load() > 0) return;
-        if (!connection || !connection->IsReady()) {
-            connection = Connection::Connect(deadline);
-            if (!connection) {
-                listed.clear();
-                defaultName.clear();
-                return;
-            }
+    // The connection, reached again if it has been lost. Streams still open
+    // on a lost one keep it until they are closed.
+    bool Reach(Clock::time_point deadline) {
+        if (connection && connection->IsReady()) return true;
+        connection = Connection::Connect(deadline, answer);
+        return connection != nullptr;
+    }
+
+    MMRESULT QueryBy(UINT deviceId, const WAVEFORMATEX& format, Clock::time_point deadline) {
+        if (!Reach(deadline)) return MMSYSERR_NODRIVER;
+        // Ids of a list that could not be read mean nothing: read it again
+        // (while something records it stays as it was).
+        if (!listRead && deviceId != WAVE_MAPPER) {
+            Refresh(deadline);
+            if (!listRead) return MMSYSERR_NODRIVER;
         }
-        std::optional<SourceList> list = connection->ReadSources(deadline);
-        if (!list) return;
+        if (deviceId != WAVE_MAPPER && deviceId >= listed.size()) return MMSYSERR_BADDEVICEID;
+        return format.nChannels <= PA_CHANNELS_MAX && format.nSamplesPerSec <= PA_RATE_MAX
+                   ? MMSYSERR_NOERROR
+                   : WAVERR_BADFORMAT;
+    }
+
+    // Reads the list afresh while nothing records, reaching the server again
+    // first when it has gone since. A read that fails leaves no list.
+    void Refresh(Clock::time_point deadline) {
+        if (OpenWaveInStreams() > 0 && connection) return;
+        std::optional<SourceList> list;
+        if (Reach(deadline)) list = connection->ReadSources(deadline);
+        listRead = list.has_value();
+        everListed = true;
+        if (!list) {
+            listed.clear();
+            defaultName.clear();
+            return;
+        }
         listed = std::move(list->inputs);
         listed.insert(listed.end(), std::make_move_iterator(list->monitors.begin()),
                       std::make_move_iterator(list->monitors.end()));
@@ -498,14 +477,22 @@ private:
     }
 
     std::shared_ptr<Connection> connection;
+    ServerAnswer answer;
     std::vector<Source> listed;  // inputs in the server's order, then monitors
     std::string defaultName;
+    bool listRead = true;     // the last reading of the list succeeded
+    bool everListed = false;  // a reading has been made
 };
 
 }  // namespace
 
+std::unique_ptr<PulseWaveInDriver> CreatePulseWaveInDriver() {
+    return std::make_unique<PulseDriver>(nullptr);
+}
+
 std::unique_ptr<PulseWaveInDriver> ConnectPulseWaveInDriver() {
-    auto connection = Connection::Connect(Clock::now() + kServerTimeout);
+    ServerAnswer answer = ServerAnswer::Absent;
+    auto connection = Connection::Connect(Clock::now() + kServerTimeout, answer);
     if (!connection) return nullptr;
     return std::make_unique<PulseDriver>(std::move(connection));
 }

@@ -11,15 +11,25 @@
 
 namespace platform {
 
-class PulseWaveInDriver : public WaveInDriver {
-public:
-    // False once the server has gone and the last attempt to reach it again
-    // (made when the list is read while nothing records) failed.
-    virtual bool IsConnected() = 0;
+// How the server answered the last attempt to reach it.
+enum class ServerAnswer {
+    Ready,
+    Absent,  // nothing listens at its address (no server, or it has gone)
+    Silent,  // something listens but did not answer within the second
 };
 
-// Connects to the server if one answers within about a second; never starts
-// one. Null when none answers.
+class PulseWaveInDriver : public WaveInDriver {
+public:
+    // After the connection was lost (the server went away or was restarted)
+    // the next list, query or open reaches the server again, within the
+    // same second that the call may wait for it.
+    virtual ServerAnswer Server() = 0;
+};
+
+// Reaches the server at its first call that needs it; never starts one.
+std::unique_ptr<PulseWaveInDriver> CreatePulseWaveInDriver();
+// Connects at once if a server answers within about a second; null when
+// none answers.
 std::unique_ptr<PulseWaveInDriver> ConnectPulseWaveInDriver();
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/system/SystemWaveIn.h"
 
+#include <type_traits>
 #include <utility>
 
 #include "platform/portaudio/PortAudioWaveIn.h"
@@ -8,96 +9,72 @@
 namespace platform {
 namespace {
 
-// Forwards to a stream of the chosen driver and counts it as open until it
-// is closed, so that the choice never changes under a recording.
-class CountedStream : public WaveInStream {
-public:
-    CountedStream(std::unique_ptr<WaveInStream> inner_, int& openStreams_)
-        : inner(std::move(inner_)), openStreams(openStreams_) {
-        ++openStreams;
-    }
-    ~CountedStream() override { Close(); }
-
-    MMRESULT Prepare(WAVEHDR& header) override { return inner->Prepare(header); }
-    MMRESULT Unprepare(WAVEHDR& header) override { return inner->Unprepare(header); }
-    MMRESULT Add(WAVEHDR& header) override { return inner->Add(header); }
-    MMRESULT Start() override { return inner->Start(); }
-    MMRESULT Reset() override { return inner->Reset(); }
-    MMRESULT GetPosition(MMTIME& time) override { return inner->GetPosition(time); }
-    MMRESULT Close() override {
-        const MMRESULT result = inner->Close();
-        if (!closed) {
-            closed = true;
-            --openStreams;
-        }
-        return result;
-    }
-
-private:
-    std::unique_ptr<WaveInStream> inner;
-    int& openStreams;  // the driver's, guarded like every driver call
-    bool closed = false;
-};
-
 class SystemDriver : public WaveInDriver {
 public:
-    // The list read while nothing records is where the choice is made
-    // again: a server driver whose server has gone reconnects as it reads its
-    // list; only when that fails does PortAudio take over, and PortAudio
-    // gives way as soon as a server answers.
     UINT GetNumDevs() override {
-        if (openStreams > 0 && current) return current->GetNumDevs();
-        if (pulse) {
-            const UINT count = pulse->GetNumDevs();
-            if (pulse->IsConnected()) {
-                current = pulse.get();
-                return count;
-            }
-            current = nullptr;
-            pulse.reset();
-        }
-        Choose();
-        return current->GetNumDevs();
+        const UINT count = Use([](WaveInDriver& driver) { return driver.GetNumDevs(); });
+        listedBy = current;
+        return count;
     }
+    bool ListRead() override { return !current || current->ListRead(); }
     std::optional<UINT> GetDefaultDevice() override {
         return current ? current->GetDefaultDevice() : std::nullopt;
     }
     MMRESULT GetDevCaps(UINT deviceId, WAVEINCAPS& caps) override {
-        return Current().GetDevCaps(deviceId, caps);
+        if (current) return current->GetDevCaps(deviceId, caps);
+        return Use([&](WaveInDriver& driver) { return driver.GetDevCaps(deviceId, caps); });
     }
+    // An id read from the other driver's list names no device of this one:
+    // only the format is asked about, and the open fails as for a device
+    // that has gone.
     MMRESULT Query(UINT deviceId, const WAVEFORMATEX& format) override {
-        return Current().Query(deviceId, format);
+        return Use([&](WaveInDriver& driver) {
+            return driver.Query(IsListedBy(driver, deviceId) ? deviceId : WAVE_MAPPER, format);
+        });
     }
     MMRESULT Open(UINT deviceId, const WAVEFORMATEX& format, HWND window, HWAVEIN handle,
                   std::unique_ptr<WaveInStream>& stream) override {
-        std::unique_ptr<WaveInStream> opened;
-        if (MMRESULT result = Current().Open(deviceId, format, window, handle, opened))
-            return result;
-        stream = std::make_unique<CountedStream>(std::move(opened), openStreams);
-        return MMSYSERR_NOERROR;
+        return Use([&](WaveInDriver& driver) {
+            if (!IsListedBy(driver, deviceId)) return MMSYSERR_BADDEVICEID;
+            return driver.Open(deviceId, format, window, handle, stream);
+        });
     }
 
 private:
-    WaveInDriver& Current() {
-        if (!current) Choose();
-        return *current;
-    }
-
-    void Choose() {
-        pulse = ConnectPulseWaveInDriver();
-        if (pulse) {
+    // Makes the call on the driver of the moment. While something records
+    // that is the one it records with. Otherwise the choice is made again at
+    // every list, query and open: the server driver, which reaches its
+    // server again if it has gone, unless nothing listens at the server's
+    // address, in which case PortAudio takes over until a server answers.
+    // A server that listens but does not answer is not passed over: ALSA's
+    // client of the same server (behind PortAudio) would wait on it without
+    // end.
+    template <class Call>
+    std::invoke_result_t<Call, WaveInDriver&> Use(Call call) {
+        if (current && OpenWaveInStreams() > 0) return call(*current);
+        if (!pulse) pulse = CreatePulseWaveInDriver();
+        auto result = call(static_cast<WaveInDriver&>(*pulse));
+        if (pulse->Server() != ServerAnswer::Absent) {
             current = pulse.get();
-            portAudio.reset();  // PortAudio's devices are the server's too
-            return;
+            // PortAudio's devices are the server's too.
+            if (portAudio && listedBy == portAudio.get()) listedBy = nullptr;
+            portAudio.reset();
+            return result;
         }
         if (!portAudio) portAudio = CreatePortAudioDriver();
         current = portAudio.get();
+        return call(*portAudio);
+    }
+
+    bool IsListedBy(const WaveInDriver& driver, UINT deviceId) const {
+        return deviceId == WAVE_MAPPER || &driver == listedBy;
     }
 
     std::unique_ptr<PulseWaveInDriver> pulse;
     std::unique_ptr<WaveInDriver> portAudio;
     WaveInDriver* current = nullptr;
-    int openStreams = 0;
+    // The driver whose list the device ids index.
+    const WaveInDriver* listedBy = nullptr;
 };
 
 }  // namespace

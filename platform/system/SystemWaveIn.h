@@ -9,8 +9,9 @@
 namespace platform {
 
 // Costs nothing until a device is first asked for; the choice is made then
-// and again on every enumeration while nothing records, so that a server
-// that went away and came back is used again.
+// and again at every list, query and open while nothing records, so that a
+// server that went away and came back (or a new one at its address) is used
+// again without a visit to the device list.
 std::unique_ptr<WaveInDriver> CreateSystemWaveInDriver();
 
 }  // namespace platform
