@@ -90,6 +90,18 @@ PrivateSoundServer::PrivateSoundServer(const std::vector<std::string>& modules,
     if (!mkdtemp(name)) return;
     dir = name;
     socket = dir + "/native";
+    Start(modules, defaultSource);
+}
+
+void PrivateSoundServer::Restart(const std::vector<std::string>& modules,
+                                 const std::string& defaultSource) {
+    Kill();
+    Start(modules, defaultSource);
+}
+
+void PrivateSoundServer::Start(const std::vector<std::string>& modules,
+                               const std::string& defaultSource) {
+    if (dir.empty()) return;
     std::vector<std::string> start{"pulseaudio",
                                    "-D",
                                    "--exit-idle-time=-1",
@@ -138,6 +150,19 @@ void PrivateSoundServer::Pause() const {
 
 void PrivateSoundServer::Resume() const {
     if (const pid_t pid = Pid(); pid > 0) kill(pid, SIGCONT);
+}
+
+void PrivateSoundServer::Crash() {
+    if (dir.empty()) return;
+    const pid_t pid = Pid();
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    for (int attempt = 0; attempt < 50 && kill(pid, 0) == 0; ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Its pid file stays behind; the number may soon be another process's.
+    std::error_code ignored;
+    std::filesystem::remove(dir + "/pulse/pid", ignored);
+    running = false;
 }
 
 void PrivateSoundServer::Kill() {

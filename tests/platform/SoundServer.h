@@ -37,10 +37,17 @@ public:
     void Pause() const;
     void Resume() const;
     void Kill();
+    // SIGKILL: the server dies at once, in whatever it was doing (also
+    // while stopped), and its socket closes.
+    void Crash();
+    // Kills the server and starts a new one at the same address, with
+    // `modules` and `defaultSource` as the constructor takes them.
+    void Restart(const std::vector<std::string>& modules, const std::string& defaultSource);
 
     bool running = false;
 
 private:
+    void Start(const std::vector<std::string>& modules, const std::string& defaultSource);
     pid_t Pid() const;
 
     std::string dir;

@@ -10,11 +10,16 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "capture/CaptureMessages.h"
+#include "capture/WaveFormat.h"
+#include "capture/WaveInDevice.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/WaveIn.h"
 #include "platform/core/WaveInDriver.h"
 #include "platform/pulse/PulseWaveIn.h"
@@ -115,6 +120,41 @@ public:
 private:
     std::vector<char> blocks[4];
     WAVEHDR headers[4]{};
+};
+
+// The tuner's start, as the view makes it: query, open, the four blocks
+// queued, start. Keeps the message boxes it showed; stops and closes at the
+// end of its scope, as the view does.
+class TunerStart {
+public:
+    TunerStart(std::int32_t deviceId_, MessageLog& window) : deviceId(deviceId_) {
+        platform::MessageBoxRecorder boxes;
+        device.SetFormat(&format);
+        device.SetDeviceIdSource(&deviceId);
+        started = device.Query() && device.Open(&window) && device.QueueBuffers() && device.Start();
+        shown = boxes.Ids();
+    }
+    ~TunerStart() {
+        device.Reset();
+        device.Close();
+    }
+    bool Advances(std::chrono::milliseconds timeout = 5s) {
+        const DWORD from = device.GetSamplePosition();
+        const auto deadline = Clock::now() + timeout;
+        while (Clock::now() < deadline) {
+            if (device.GetSamplePosition() != from) return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    bool started = false;
+    std::vector<UINT> shown;
+    CWaveInDevice device;
+
+private:
+    std::int32_t deviceId;
+    CWaveFormat format;
 };
 
 class SoundServerDriver : public ::testing::Test {
@@ -263,6 +303,103 @@ TEST_F(SoundServerDriver, AServerThatStopsAnsweringHoldsNoCallLongerThanASecond)
     EXPECT_LT(Clock::now() - before, 500ms) << "reset and close";
 }
 
+// The server restarted while nothing records: the next start reaches the new
+// server (no list read in between) and the wave mapper records from its
+// default source.
+TEST_F(SoundServerDriver, AServerRestartedBetweenTwoStartsIsReachedAtTheNextStart) {
+    MessageLog window;
+    {
+        TunerStart first(static_cast<std::int32_t>(WAVE_MAPPER), window);
+        ASSERT_TRUE(first.started);
+        ASSERT_TRUE(first.Advances());
+    }
+    server.Restart(kTwoSinksAndAnInput, "mic");
+    ASSERT_TRUE(server.running);
+    TunerStart second(static_cast<std::int32_t>(WAVE_MAPPER), window);
+    EXPECT_TRUE(second.started);
+    EXPECT_EQ(second.shown, std::vector<UINT>{});
+    EXPECT_TRUE(second.Advances());
+}
+
+// The server restarted while the tuner records: the loss is told once, the
+// tuner stops, and its next start records from the new server.
+TEST_F(SoundServerDriver, AServerRestartedWhileRecordingIsToldAndTheNextStartRecords) {
+    MessageLog window;
+    {
+        TunerStart first(static_cast<std::int32_t>(WAVE_MAPPER), window);
+        ASSERT_TRUE(first.started);
+        ASSERT_TRUE(first.Advances());
+        server.Restart(kTwoSinksAndAnInput, "first.monitor");
+        ASSERT_TRUE(server.running);
+        const auto deadline = Clock::now() + 5s;
+        int lost = 0;
+        while (lost == 0 && Clock::now() < deadline) {
+            lost += LostNotices(window, first.device.hWaveIn);
+            std::this_thread::sleep_for(10ms);
+        }
+        EXPECT_EQ(lost, 1);
+    }
+    TunerStart second(static_cast<std::int32_t>(WAVE_MAPPER), window);
+    EXPECT_TRUE(second.started);
+    EXPECT_EQ(second.shown, std::vector<UINT>{});
+    EXPECT_TRUE(second.Advances());
+}
+
+// A source chosen from the list is the source of that name: a restarted
+// server that has one records from it, one that has none fails the open.
+TEST_F(SoundServerDriver, ASourceChosenByNameIsFoundAgainAfterARestartOrFailsTheOpen) {
+    struct RestartCase {
+        const char* what;
+        std::vector<std::string> modules;
+        bool records;
+        std::vector<UINT> shown;
+    };
+    const RestartCase cases[] = {
+        {"the new server has a source of that name", kTwoSinksAndAnInput, true, {}},
+        {"the new server has none",
+         {kTwoSinksAndAnInput[0], kTwoSinksAndAnInput[1]},
+         false,
+         {IDS_WAVEIN_OPEN_FAILED}},
+    };
+    const std::optional<UINT> mic = IndexOf("Mic");
+    ASSERT_TRUE(mic);
+    for (const RestartCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.Restart(c.modules, "first.monitor");
+        ASSERT_TRUE(server.running);
+        MessageLog window;
+        TunerStart start(static_cast<std::int32_t>(*mic), window);
+        EXPECT_EQ(start.started, c.records);
+        EXPECT_EQ(start.shown, c.shown);
+        if (c.records) {
+            EXPECT_TRUE(start.Advances());
+        }
+    }
+}
+
+// The server dies while the list is being read: no list (neither a part of
+// it nor the last one), and the failure is told; the next list after a
+// restart is whole again.
+TEST_F(SoundServerDriver, AListThatTheServerFailsPartWayIsAnError) {
+    ASSERT_EQ(waveInGetNumDevs(), 3u);
+    ASSERT_TRUE(platform::WaveInListRead());
+    server.Pause();
+    auto reading = std::async(std::launch::async, [] { return waveInGetNumDevs(); });
+    std::this_thread::sleep_for(200ms);
+    server.Crash();
+    const auto before = Clock::now();
+    ASSERT_EQ(reading.wait_for(2s), std::future_status::ready);
+    EXPECT_LT(Clock::now() - before, 500ms) << "waited for the deadline, not the failure";
+    EXPECT_EQ(reading.get(), 0u);
+    EXPECT_FALSE(platform::WaveInListRead());
+    EXPECT_EQ(platform::WaveInDefaultDevice(), std::nullopt);
+
+    server.Restart(kTwoSinksAndAnInput, "first.monitor");
+    ASSERT_TRUE(server.running);
+    EXPECT_EQ(waveInGetNumDevs(), 3u);
+    EXPECT_TRUE(platform::WaveInListRead());
+}
+
 bool IsMapped(const char* library) {
     std::ifstream maps("/proc/self/maps");
     std::string line;
@@ -286,6 +423,44 @@ TEST(SystemDriver, RecordsThroughTheServerWithoutLoadingTheFallback) {
         EXPECT_TRUE(recording.Advances());
         for (const char* library : {"libportaudio", "libasound", "libjack", "libavcodec"})
             EXPECT_FALSE(IsMapped(library)) << library;
+    }
+    platform::SetWaveInDriver(nullptr);
+    unsetenv("PULSE_SERVER");
+}
+
+// A server restarted and then stopped (it takes connections but answers
+// nothing): the device list and the start each give up within about a
+// second in all, without passing to PortAudio (whose ALSA client of the same
+// server would wait without end), and the start says the query failed.
+TEST(SystemDriver, ARestartedServerThatDoesNotAnswerHoldsEachActionASecondInAll) {
+    PrivateSoundServer server(kTwoSinksAndAnInput, "first.monitor");
+    ASSERT_TRUE(server.running);
+    setenv("PULSE_SERVER", server.Address().c_str(), 1);
+    platform::SetWaveInDriver(platform::CreateSystemWaveInDriver());
+    ASSERT_EQ(waveInGetNumDevs(), 3u);
+    server.Restart(kTwoSinksAndAnInput, "first.monitor");
+    ASSERT_TRUE(server.running);
+    server.Pause();
+
+    auto before = Clock::now();
+    EXPECT_EQ(DeviceNames().size(), 0u);
+    EXPECT_LT(Clock::now() - before, 1500ms) << "the device list";
+    EXPECT_FALSE(platform::WaveInListRead());
+
+    MessageLog window;
+    before = Clock::now();
+    {
+        TunerStart start(static_cast<std::int32_t>(WAVE_MAPPER), window);
+        EXPECT_FALSE(start.started);
+        EXPECT_EQ(start.shown, std::vector<UINT>{IDS_WAVEIN_QUERY_FAILED});
+    }
+    EXPECT_LT(Clock::now() - before, 1500ms) << "the start";
+
+    server.Resume();
+    {
+        TunerStart start(static_cast<std::int32_t>(WAVE_MAPPER), window);
+        EXPECT_TRUE(start.started);
+        EXPECT_TRUE(start.Advances());
     }
     platform::SetWaveInDriver(nullptr);
     unsetenv("PULSE_SERVER");
