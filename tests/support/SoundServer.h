@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace testing_support {
+namespace testsupport {
 
 // Runs `args` and gives its exit status (-1 when it could not run).
 int Run(const std::vector<std::string>& args);
@@ -37,14 +37,22 @@ public:
     void Pause() const;
     void Resume() const;
     void Kill();
+    // Kills the server and starts a new one on the same socket, with the same
+    // modules and default source: to its clients, a sound server restarted
+    // (by an update, by `systemctl --user restart`) while they were idle or
+    // recording.
+    void Restart();
 
     bool running = false;
 
 private:
+    void Start();
     pid_t Pid() const;
 
+    std::vector<std::string> modules;
+    std::string defaultSource;
     std::string dir;
     std::string socket;
 };
 
-}  // namespace testing_support
+}  // namespace testsupport
