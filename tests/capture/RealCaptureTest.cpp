@@ -43,7 +43,7 @@ public:
     std::filesystem::path path;
 };
 
-class RealCapture : public ::testing::TestWithParam<testing_support::RealDriver> {};
+class RealCapture : public ::testing::TestWithParam<testsupport::RealDriver> {};
 
 TEST_P(RealCapture, APluckedA2ComesBackInOrderAtTheRightRateAndIsRecognised) {
     platform::MessageBoxRecorder messages;
@@ -163,7 +163,7 @@ TEST_P(RealCapture, APluckedA2ComesBackInOrderAtTheRightRateAndIsRecognised) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRealDriver, RealCapture,
-                         ::testing::ValuesIn(testing_support::kRealDrivers),
+                         ::testing::ValuesIn(testsupport::kRealDrivers),
                          [](const auto& driver) { return std::string(driver.param.name); });
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "platform/system/SystemWaveIn.h"
 #include "res/resource.h"
 #include "tests/e2e/TunerHarness.h"
-#include "tests/platform/SoundServer.h"
+#include "tests/support/SoundServer.h"
 #include "tests/support/ChildProcess.h"
 
 namespace {
@@ -148,7 +148,7 @@ class ExtraSink {
 public:
     ExtraSink(const std::string& name_, const std::string& description)
         : name(name_),
-          module(testing_support::LoadModule(
+          module(testsupport::LoadModule(
               "module-null-sink",
               "sink_name=" + name +
                   " rate=44100 sink_properties=device.description=" + description)),
@@ -158,7 +158,7 @@ public:
     ExtraSink& operator=(const ExtraSink&) = delete;
 
     void Unload() {
-        if (module >= 0) testing_support::Run({"pactl", "unload-module", std::to_string(module)});
+        if (module >= 0) testsupport::Run({"pactl", "unload-module", std::to_string(module)});
         module = -1;
     }
     // Its monitor's device id in the list as the device dialog reads it.

@@ -9,7 +9,7 @@
 #include "platform/portaudio/PortAudioWaveIn.h"
 #include "platform/pulse/PulseWaveIn.h"
 
-namespace testing_support {
+namespace testsupport {
 
 struct RealDriver {
     const char* name;
@@ -29,4 +29,4 @@ inline std::ostream& operator<<(std::ostream& out, const RealDriver& driver) {
     return out << driver.name;
 }
 
-}  // namespace testing_support
+}  // namespace testsupport

@@ -24,14 +24,14 @@
 #include "platform/core/WaveInDriver.h"
 #include "platform/pulse/PulseWaveIn.h"
 #include "platform/system/SystemWaveIn.h"
-#include "tests/platform/SoundServer.h"
+#include "tests/support/SoundServer.h"
 #include "tests/platform/TestWindow.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using testing_support::PrivateSoundServer;
+using testsupport::PrivateSoundServer;
 
 WAVEFORMATEX MonoPcm16() {
     return {WAVE_FORMAT_PCM, 1, 44100, 88200, 2, 16, 0};

@@ -16,13 +16,13 @@
 #include "platform/core/WaveIn.h"
 #include "platform/core/WaveInDriver.h"
 #include "tests/platform/RealDrivers.h"
-#include "tests/platform/SoundServer.h"
+#include "tests/support/SoundServer.h"
 #include "tests/platform/TestWindow.h"
 
 namespace {
 
-using testing_support::PrivateSoundServer;
-using testing_support::RealDriver;
+using testsupport::PrivateSoundServer;
+using testsupport::RealDriver;
 
 WAVEFORMATEX MonoPcm16() {
     return {WAVE_FORMAT_PCM, 1, 44100, 88200, 2, 16, 0};
@@ -202,7 +202,7 @@ TEST_P(RealDriverContract, ASoundServerThatGoesAwayStopsRecordingButNotTheProgra
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRealDriver, RealDriverContract,
-                         ::testing::ValuesIn(testing_support::kRealDrivers),
+                         ::testing::ValuesIn(testsupport::kRealDrivers),
                          [](const auto& driver) { return std::string(driver.param.name); });
 
 }  // namespace

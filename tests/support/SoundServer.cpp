@@ -1,4 +1,4 @@
-#include "tests/platform/SoundServer.h"
+#include "tests/support/SoundServer.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -13,7 +13,7 @@
 #include <fstream>
 #include <thread>
 
-namespace testing_support {
+namespace testsupport {
 namespace {
 
 // Runs `args` with `extraEnv` added to the environment; stdout, when
@@ -84,24 +84,17 @@ int LoadModule(const std::string& name, const std::string& arguments) {
     return LoadModuleWith({"pactl", "load-module", name, arguments});
 }
 
-PrivateSoundServer::PrivateSoundServer(const std::vector<std::string>& modules,
-                                       const std::string& defaultSource) {
+PrivateSoundServer::PrivateSoundServer(const std::vector<std::string>& modules_,
+                                       const std::string& defaultSource_)
+    : modules(modules_), defaultSource(defaultSource_) {
     char name[] = "/tmp/corvane-server.XXXXXX";
     if (!mkdtemp(name)) return;
     dir = name;
     socket = dir + "/native";
-    Start(modules, defaultSource);
+    Start();
 }
 
-void PrivateSoundServer::Restart(const std::vector<std::string>& modules,
-                                 const std::string& defaultSource) {
-    Kill();
-    Start(modules, defaultSource);
-}
-
-void PrivateSoundServer::Start(const std::vector<std::string>& modules,
-                               const std::string& defaultSource) {
-    if (dir.empty()) return;
+void PrivateSoundServer::Start() {
     std::vector<std::string> start{"pulseaudio",
                                    "-D",
                                    "--exit-idle-time=-1",
@@ -119,6 +112,19 @@ void PrivateSoundServer::Start(const std::vector<std::string>& modules,
         running = Pactl({"set-default-source", defaultSource}) == 0;
         if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+}
+
+void PrivateSoundServer::Restart() {
+    if (dir.empty()) return;
+    Kill();
+    Start();
+}
+
+void PrivateSoundServer::Restart(const std::vector<std::string>& newModules,
+                                 const std::string& newDefaultSource) {
+    modules = newModules;
+    defaultSource = newDefaultSource;
+    Restart();
 }
 
 PrivateSoundServer::~PrivateSoundServer() {
@@ -176,4 +182,4 @@ void PrivateSoundServer::Kill() {
     running = false;
 }
 
-}  // namespace testing_support
+}  // namespace testsupport

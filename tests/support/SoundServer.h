@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace testing_support {
+namespace testsupport {
 
 // Runs `args` and gives its exit status (-1 when it could not run).
 int Run(const std::vector<std::string>& args);
@@ -37,21 +37,28 @@ public:
     void Pause() const;
     void Resume() const;
     void Kill();
+    // Kills the server and starts a new one on the same socket, with the same
+    // modules and default source: to its clients, a sound server restarted
+    // (by an update, by `systemctl --user restart`) while they were idle or
+    // recording.
+    void Restart();
+    // The same with other modules and another default source: a new server
+    // at the old address that may lack the old one's devices.
+    void Restart(const std::vector<std::string>& newModules, const std::string& newDefaultSource);
     // SIGKILL: the server dies at once, in whatever it was doing (also
     // while stopped), and its socket closes.
     void Crash();
-    // Kills the server and starts a new one at the same address, with
-    // `modules` and `defaultSource` as the constructor takes them.
-    void Restart(const std::vector<std::string>& modules, const std::string& defaultSource);
 
     bool running = false;
 
 private:
-    void Start(const std::vector<std::string>& modules, const std::string& defaultSource);
+    void Start();
     pid_t Pid() const;
 
+    std::vector<std::string> modules;
+    std::string defaultSource;
     std::string dir;
     std::string socket;
 };
 
-}  // namespace testing_support
+}  // namespace testsupport
