@@ -10,6 +10,10 @@
 #   cpu      share of one core while a plucked E2 plays and the tuner runs
 #            (the scheduler's run time of all its threads over --seconds,
 #            median of --runs runs), and the same per thread
+#   wake-ups per second, per thread and in all, over the same time: the
+#            times the scheduler ran each thread (schedstat's third field),
+#            and of those the voluntary ones (the thread had gone to sleep
+#            and something woke it; the rest are preemptions by other load)
 #   memory   peak resident set size (VmHWM) at the end of each run (median)
 #   mapped   libraries the tuning process must not map: PortAudio, ALSA and
 #            its plugins, JACK, codecs, Qt's image-format plugins
@@ -18,7 +22,8 @@
 # only wakes every 100 ms as the worker does (bench/cost/BarePoll.cpp), the
 # sound server's own recorder (pacat) with the tuner's 100 ms fragments, and
 # corvane-analyze on the same input (capture and analysis without a window).
-# Targets: launch <= 300 ms, ready <= 100 ms, cpu <= 0.20 %, memory <= 40 MB.
+# Targets: launch <= 300 ms, ready <= 100 ms, cpu <= 0.20 %, memory <= 40 MB,
+# libpulse's main-loop thread <= 11 wake-ups/s, the whole tuner <= 30/s.
 #
 # Usage: bench/cost/measure.sh [--seconds N] [--runs N] [--launches N] [PROGRAM]
 #   PROGRAM defaults to build/default/ui/corvane; the bare window, the bare
@@ -35,7 +40,7 @@ program="$root/build/default/ui/corvane"
 while [ $# -gt 0 ]; do
   case "$1" in
     --help)
-      sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,32p' "$0" | sed 's/^# \{0,1\}//'
       exit 0 ;;
     --version) echo "measure.sh (Corvane) 1.0.0.1"; exit 0 ;;
     --seconds) seconds=${2:?--seconds needs a number}; shift 2 ;;
@@ -79,8 +84,8 @@ wait_for_display
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s }'; }
 hwm_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
-# "name nanoseconds" for every thread of process $1 (a name may stand more
-# than once).
+# "name nanoseconds runs voluntary" for every thread of process $1 (a name
+# may stand more than once): run time, times run, voluntary switches.
 thread_ns() {
   local task name
   for task in /proc/"$1"/task/*; do
@@ -93,7 +98,8 @@ thread_ns() {
     elif [ "$name" = corvane ]; then
       name="corvane_(worker)"
     fi
-    printf '%s %s\n' "$name" "$(awk '{ print $1 }' "$task/schedstat")"
+    printf '%s %s %s\n' "$name" "$(awk '{ print $1, $3 }' "$task/schedstat")" \
+      "$(awk '/^voluntary_ctxt_switches:/ { print $2 }' "$task/status")"
   done
 }
 # Microseconds of the wall clock, without starting a process.
@@ -184,11 +190,19 @@ for run in $(seq 1 "$runs"); do
   kill -0 "$TUNER_PID" || { echo "measure.sh: the tuner ended during the run" >&2; exit 1; }
   mems+=("$(hwm_kb "$TUNER_PID")")
   cpus+=("$(awk -v d=$(( t1 - t0 )) -v s="$seconds" 'BEGIN { printf "%.3f", 100 * d / 1e9 / s }')")
-  # Per thread: the growth of each name's time (threads born meanwhile from 0).
+  # Per thread: the growth of each name's time, runs and voluntary switches
+  # (threads born meanwhile from 0); "all" sums the process.
   awk -v s="$seconds" -v run="$run" '
-    NR == FNR { before[$1] += $2; next }
-    { after[$1] += $2 }
-    END { for (n in after) printf "%s %s %.3f\n", run, n, 100 * (after[n] - before[n]) / 1e9 / s }
+    NR == FNR { t0[$1] += $2; r0[$1] += $3; v0[$1] += $4; next }
+    { t1[$1] += $2; r1[$1] += $3; v1[$1] += $4 }
+    END {
+      for (n in t1) {
+        printf "%s %s %.3f %.2f %.2f\n", run, n, 100 * (t1[n] - t0[n]) / 1e9 / s,
+          (r1[n] - r0[n]) / s, (v1[n] - v0[n]) / s
+        runs += r1[n] - r0[n]; vol += v1[n] - v0[n]
+      }
+      printf "%s all_threads - %.2f %.2f\n", run, runs / s, vol / s
+    }
   ' "$work/threads0" "$work/threads1" >> "$work/per-thread"
   bad_maps+=$(grep -E "$forbidden" "/proc/$TUNER_PID/maps" | awk '{ print $6 }' || true)$'\n'
   stop_tone
@@ -233,11 +247,19 @@ printf 'memory  %6s MB   (target <= 40 MB)   %s   bare Qt window %s MB\n' "$mem"
   "$(verdict "$mem <= 40")" "$bare_mem"
 printf '        yardsticks: 100 ms poll %s %%, pacat --latency-msec=100 %s %%, corvane-analyze --input default %s %%\n' \
   "$poll_cpu" "$pacat_cpu" "$analyze_cpu"
-echo "cpu per thread, % of one core (median of the runs):"
-awk '{ v[$2] = v[$2] " " $3 } END { for (n in v) print n, v[n] }' "$work/per-thread" |
-  while read -r name values; do
-    printf '  %-20s %s\n' "$name" "$(printf '%s\n' $values | median)"
-  done
+echo "per thread (median of the runs): % of one core, wake-ups/s, of them voluntary, us per wake-up:"
+column_median() { awk -v n="$1" -v c="$2" '$2 == n { print $c }' "$work/per-thread" | median; }
+for name in $(awk '{ print $2 }' "$work/per-thread" | sort -u); do
+  cpu_t=$(column_median "$name" 3)
+  runs_t=$(column_median "$name" 4)
+  vol_t=$(column_median "$name" 5)
+  per_wake=$(awk -v c="$cpu_t" -v r="$runs_t" -v s=1 'BEGIN { if (c == "-" || r == 0) print "-"; else printf "%.0f", c / 100 * 1e6 / r }')
+  printf '  %-26s %6s %7s %7s %5s\n' "$name" "$cpu_t" "$runs_t" "$vol_t" "$per_wake"
+done
+pulse_wakes=$(column_median threaded-ml 4)
+all_wakes=$(column_median all_threads 4)
+printf 'wake-ups  libpulse main loop %s/s (target <= 11)  %s   whole tuner %s/s (target <= 30)  %s\n' \
+  "$pulse_wakes" "$(verdict "${pulse_wakes:-99} <= 11")" "$all_wakes" "$(verdict "${all_wakes:-99} <= 30")"
 if [ -n "${bad_maps//$'\n'/}" ]; then
   echo "mapped while tuning (should not be):"
   printf '%s\n' "$bad_maps" | sed '/^$/d' | sort -u | sed 's/^/  /'

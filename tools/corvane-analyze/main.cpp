@@ -54,9 +54,21 @@ int UsageError(const std::string& message) {
     return 2;
 }
 
+// A list that could not be read whole is not shown in part: it may lack the
+// very device asked for.
+bool ListWasRead() {
+    if (platform::WaveInListRead()) return true;
+    std::fputs(
+        "corvane-analyze: cannot read the list of input devices: the sound server failed or did "
+        "not answer\n",
+        stderr);
+    return false;
+}
+
 int ListInputDevices(OutputFormat format) {
     InstallCaptureDriver();
     const std::vector<InputDevice> inputs = ListInputs();
+    if (!ListWasRead()) return 1;
     if (inputs.empty()) {
         std::fputs("corvane-analyze: no input device found\n", stderr);
         if (format == OutputFormat::Csv)
@@ -105,6 +117,7 @@ int main(int argc, char** argv) {
     if (options.live) {
         InstallCaptureDriver();
         const std::vector<InputDevice> inputs = ListInputs();
+        if (!ListWasRead()) return 1;
         std::string error;
         const std::optional<InputDevice> input = ResolveInput(inputs, options.input, error);
         if (!input) {
