@@ -36,6 +36,13 @@ std::string TonePlayer::Play(const std::string& name, const std::vector<std::str
     return "";
 }
 
+int TonePlayer::Wait() {
+    if (!player) return -1;
+    const int status = player->Wait();
+    player.reset();
+    return status;
+}
+
 void TonePlayer::Stop() {
     if (!player) return;
     player->Signal(SIGTERM);

@@ -26,6 +26,8 @@ public:
     // what failed.
     std::string Play(const std::string& name, const std::vector<std::string>& synth,
                      const std::string& sink = "");
+    // Waits for the tone to end: paplay's exit status (-1: nothing plays).
+    int Wait();
     void Stop();
 
 private:
