@@ -15,7 +15,7 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
+export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:ignore_noninstrumented_modules=1:halt_on_error=1:second_deadlock_stack=1"
 
 step() { echo; echo "=== $* ==="; }
 
@@ -27,12 +27,13 @@ for preset in ci asan tsan; do
   ctest --preset "$preset" -j "$jobs"
 done
 
-# Tests that need the virtual sound server (real capture through it) and, for
-# the window, a real X server. They run one at a time: they share the server.
-for preset in ci tsan; do
+# Tests that need a sound server (each starts one of its own) and, for the
+# window, a real X server; on every build, the sanitizers' too. They run one at
+# a time: they share the X server and the machine's real-time audio.
+for preset in ci asan tsan; do
   if ctest --test-dir "build/$preset" -N -L "audio|x11" | grep -q "Total Tests: [1-9]"; then
     step "audio and X11 tests ($preset)"
-    ./scripts/with-virtual-audio.sh xvfb-run -a -s "-screen 0 1024x768x24" \
+    xvfb-run -a -s "-screen 0 1024x768x24" \
       ctest --test-dir "build/$preset" -L "audio|x11" --output-on-failure
   fi
 done

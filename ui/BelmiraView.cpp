@@ -35,14 +35,6 @@ ON_UPDATE_COMMAND_UI(ID_NOTATION_OLD_JAPANESE, &CBelmiraView::OnUpdateNotationOl
 ON_UPDATE_COMMAND_UI(ID_NOTATION_JAPANESE, &CBelmiraView::OnUpdateNotationJapanese)
 END_MESSAGE_MAP()
 
-namespace {
-
-// Recording lags this far behind the device so that the transfer never reads
-// a block the driver is still filling.
-constexpr std::uint32_t kStartLagMilliseconds = 200;
-
-}  // namespace
-
 // The members that are objects are built here, in their order: the device's
 // buffer pool allocates its blocks now, the analyzer its ring and arrays. The
 // plain members get their values when the window is created.
@@ -50,6 +42,7 @@ CBelmiraView::CBelmiraView()
     : CFormView(IDD_BELMIRA_FORM),
       deviceId(0),
       transfer(device, analyzer),
+      capture(format, device, transfer),
       running(0),
       workerThreadId(0),
       startStopUnderWay(false) {}
@@ -61,12 +54,10 @@ BOOL CBelmiraView::PreCreateWindow(CREATESTRUCT& cs) {
 }
 
 LRESULT CBelmiraView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == MM_WIM_DATA) device.Requeue(reinterpret_cast<WAVEHDR*>(lParam));
-    if (message == WIM_DEVICE_LOST) {
-        OnDeviceLost(reinterpret_cast<HWAVEIN>(wParam));
-        return 0;
-    }
-    return CFormView::WindowProc(message, wParam, lParam);
+    const bool lost = capture.Handle(message, wParam, lParam);
+    if (message != WIM_DEVICE_LOST) return CFormView::WindowProc(message, wParam, lParam);
+    if (lost) OnDeviceLost();
+    return 0;
 }
 
 int CBelmiraView::OnCreate(LPCREATESTRUCT cs) {
@@ -74,10 +65,7 @@ int CBelmiraView::OnCreate(LPCREATESTRUCT cs) {
     deviceId = static_cast<std::int32_t>(WAVE_MAPPER);
     running = 0;
     workerThreadId = 0;
-    transfer.startLag = format.MillisecondsToSamples(kStartLagMilliseconds);
-    device.SetFormat(&format);
-    device.SetDeviceIdSource(&deviceId);
-    transfer.SetFormat(&format);
+    capture.Connect(&deviceId);
     return 0;
 }
 

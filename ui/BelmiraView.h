@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "analysis/PitchAnalyzer.h"
+#include "capture/CaptureSession.h"
 #include "capture/CaptureTransfer.h"
 #include "capture/WaveFormat.h"
 #include "capture/WaveInDevice.h"
@@ -34,17 +35,14 @@ public:
     // block until `running` is cleared. `view` is the CBelmiraView.
     static unsigned WorkerThreadProc(void* view);
 
-    // Capture transfer on the worker: moves recorded audio to the analyzer.
-    void TransferCaptured() { transfer.TransferCaptured(); }
-    // The next run moves audio from block 0, offset 0 on.
-    void ResetLastPosition() { transfer.ResetLastPosition(); }
-
     // Device number of the wave input; WAVE_MAPPER lets the platform choose.
     std::int32_t deviceId;
     CWaveFormat format;
     CWaveInDevice device;
     // The last and current capture positions and the lag behind recording.
     CCaptureTransfer transfer;
+    // Starts, feeds, polls and stops the device for the view and its worker.
+    CaptureSession capture;
     // Shared with the worker: 1 while the tuner is started.
     std::atomic<std::int32_t> running;
     // Shared with the worker: its thread id, nonzero exactly while it lives.
@@ -72,7 +70,7 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT cs);
     afx_msg void OnDestroy();
     afx_msg void OnStartStop();
-    void OnDeviceLost(HWAVEIN lost);
+    void OnDeviceLost();
     afx_msg void OnInputDevice();
     afx_msg void OnA4Frequency();
     afx_msg void OnNoiseLevel();

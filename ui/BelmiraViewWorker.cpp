@@ -21,7 +21,6 @@ constexpr char kIdleButtonText[] =
 
 // 50 points, in tenths of a point; the empty face is the platform's default.
 constexpr int kLargeFontTenths = 500;
-constexpr DWORD kPollMilliseconds = 100;
 
 void WaitForWorkerEnd(const std::atomic<std::uint32_t>& workerThreadId) {
     platform::PumpMessagesUntil([&workerThreadId] { return workerThreadId.load() == 0; });
@@ -35,8 +34,7 @@ void CBelmiraView::OnDestroy() {
     // The view and its device go away after this handler: the worker must be
     // done with both first.
     WaitForWorkerEnd(workerThreadId);
-    device.Reset();
-    device.Close();
+    capture.End();
 }
 
 void CBelmiraView::OnStartStop() {
@@ -50,34 +48,26 @@ void CBelmiraView::OnStartStop() {
         running = 0;
         // The worker may be inside a pass that queries the device's position.
         WaitForWorkerEnd(workerThreadId);
-        device.Reset();
-        device.Close();
+        capture.End();
         // The worker's last pass may have drawn its result over the idle
         // picture after the first invalidation was painted.
         InvalidateRect(nullptr, TRUE);
         return;
     }
 
-    format.SetSampleRate(analyzer.sampleRate);
-    if (device.Query() && device.Open(GetSafeHwnd()) && device.QueueBuffers() && device.Start()) {
+    // A failed start has shown its message and left the device closed.
+    if (capture.Begin(GetSafeHwnd(), analyzer.sampleRate)) {
         running = 1;
-        ResetLastPosition();
         StartWorker();
-    }
-    if (running == 0) {
-        // Query, Open and Start have shown their messages; headers queued
-        // before a failed add or start come back here.
-        device.Reset();
-        device.Close();
     }
 }
 
-// The device can record no more: the tuner stops as at a stop click, then
-// says why. A notice from a stream closed since, or one that comes while a
-// start or stop is under way (which closes or replaces the device itself),
-// is not for the device that runs now.
-void CBelmiraView::OnDeviceLost(HWAVEIN lost) {
-    if (startStopUnderWay || running != 1 || lost == nullptr || lost != device.hWaveIn) return;
+// The device that records now can record no more (the session has told it
+// from a notice of a stream closed since): the tuner stops as at a stop
+// click, then says why. A notice that comes while a start or stop is under
+// way (which closes or replaces the device itself) is left to that.
+void CBelmiraView::OnDeviceLost() {
+    if (startStopUnderWay || running != 1) return;
     OnStartStop();
     AfxMessageBox(IDP_WAVEIN_LOST, MB_OK);
 }
@@ -106,12 +96,12 @@ unsigned CBelmiraView::WorkerThreadProc(void* param) {
     }
 
     while (view->running == 1) {
-        view->TransferCaptured();
+        view->capture.Poll();
         CDC* dc = view->GetDC();
         // Every whole block waiting in the ring is analysed in this pass.
         while (view->analyzer.ComputeSpectrumFrame() == 1) view->analyzer.DetectAndShow(dc);
         if (dc != nullptr) view->ReleaseDC(dc);
-        Sleep(kPollMilliseconds);
+        Sleep(CaptureSession::kPollMilliseconds);
     }
 
     if (button != nullptr) {

@@ -1,18 +1,15 @@
-// Recording through each real driver from the virtual sound server: a plucked A2 is
-// played into it while the device records, the window requeues blocks and a
+// Recording through each real driver from a sound server of the test's own: a
+// plucked A2 is played into it while the device records, the window requeues blocks and a
 // worker moves the audio into the analyzer every 100 ms, as the tuner does.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "analysis/PitchAnalyzer.h"
@@ -22,6 +19,8 @@
 #include "platform/core/Threads.h"
 #include "tests/platform/RealDrivers.h"
 #include "tests/platform/TestWindow.h"
+#include "tests/support/SoundServer.h"
+#include "tests/support/TonePlayer.h"
 
 namespace {
 
@@ -30,31 +29,24 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::int32_t kA2 = 25;  // A4 is 49, two octaves up
 
-class TempDir {
-public:
-    TempDir() {
-        char name[] = "/tmp/corvane-capture.XXXXXX";
-        if (mkdtemp(name)) path = name;
+// A sound server of the test's own, one null sink whose monitor is the
+// default input; both drivers find it through PULSE_SERVER (PortAudio
+// through ALSA's default device, which the sound server's plugin serves).
+class RealCapture : public ::testing::TestWithParam<testsupport::RealDriver> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.running);
+        setenv("PULSE_SERVER", server.Address().c_str(), 1);
     }
-    ~TempDir() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-    std::filesystem::path path;
-};
+    void TearDown() override { unsetenv("PULSE_SERVER"); }
 
-class RealCapture : public ::testing::TestWithParam<testsupport::RealDriver> {};
+    testsupport::PrivateSoundServer server{{"module-null-sink sink_name=capture rate=44100"},
+                                           "capture.monitor"};
+};
 
 TEST_P(RealCapture, APluckedA2ComesBackInOrderAtTheRightRateAndIsRecognised) {
     platform::MessageBoxRecorder messages;
     platform::SetWaveInDriver(GetParam().create());
-    TempDir dir;
-    ASSERT_FALSE(dir.path.empty());
-    const std::string tone = (dir.path / "pluck.wav").string();
-    // Six plucks of 1.5 s each, at a moderate level, as a guitar string.
-    const std::string make =
-        "sox -n -r 44100 -b 16 -c 1 " + tone + " synth 1.5 pluck A2 vol 0.5 repeat 5 2>/dev/null";
-    ASSERT_EQ(std::system(make.c_str()), 0);
 
     CWaveFormat format;
     std::int32_t deviceId = -1;
@@ -107,10 +99,9 @@ TEST_P(RealCapture, APluckedA2ComesBackInOrderAtTheRightRateAndIsRecognised) {
     while (device.GetSamplePosition() == 0 && Clock::now() - opened < 10s) Sleep(10);
     ASSERT_GT(device.GetSamplePosition(), 0u) << "no audio arrived";
 
-    std::thread player([&] {
-        const std::string play = "paplay " + tone;
-        EXPECT_EQ(std::system(play.c_str()), 0);
-    });
+    // Six plucks of 1.5 s each, at a moderate level, as a guitar string.
+    testsupport::TonePlayer player(server.Address());
+    ASSERT_EQ(player.Play("pluck", {"1.5", "pluck", "A2", "vol", "0.5", "repeat", "5"}), "");
 
     // The worker's loop: poll, analyse every full block, sleep 100 ms.
     std::map<std::int32_t, int> notes;
@@ -122,7 +113,7 @@ TEST_P(RealCapture, APluckedA2ComesBackInOrderAtTheRightRateAndIsRecognised) {
         while (analyzer.ComputeSpectrumFrame() == 1) ++notes[analyzer.DetectPitch().noteIndex];
         Sleep(100);
     }
-    player.join();
+    EXPECT_EQ(player.Wait(), 0);
     const std::size_t handledBeforeStop = window.Handled();
     window.PostMessage(kStop, 0, 0);
     // The stop, and after it the reset's four returned headers, which find

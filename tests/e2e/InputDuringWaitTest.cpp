@@ -4,7 +4,6 @@
 // the worker; it must be handled only after that stop has reset and closed
 // the device, as a new start, never inside the waiting handler.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <QWidget>
 #include <QWindow>
@@ -62,12 +61,11 @@ TEST(InputDuringWait, ASecondClickDuringTheStopIsHandledAfterItAsANewStart) {
         Script().ClearCalls();
 
         const QPoint centre = widget->mapToGlobal(widget->rect().center());
-        const pid_t xdotool =
-            Spawn({"xdotool", "mousemove", std::to_string(centre.x()), std::to_string(centre.y()),
-                   "click", "--repeat", "2", "--delay", "15", "1"});
-        ASSERT_GT(xdotool, 0) << "xdotool did not start";
-        int status = 0;
-        ASSERT_TRUE(WaitUntil([&] { return waitpid(xdotool, &status, WNOHANG) == xdotool; }, 10s));
+        ChildProcess xdotool(
+            Command({"xdotool", "mousemove", std::to_string(centre.x()), std::to_string(centre.y()),
+                     "click", "--repeat", "2", "--delay", "15", "1"}));
+        ASSERT_TRUE(xdotool.Started()) << "xdotool did not start";
+        ASSERT_TRUE(WaitUntil([&] { return xdotool.Exited(); }, 10s));
         ASSERT_TRUE(WaitUntil([] { return Script().CountOf(Call::Open) == 1; }, 10s))
             << "the two clicks did not both arrive";
         Settle();

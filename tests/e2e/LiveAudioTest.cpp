@@ -1,12 +1,10 @@
 // The tuner on real audio: the program's application, frame and view record
-// through the program's driver (the sound server's protocol) from the virtual
-// server's inputs, while the
-// test plays tones into it with paplay, clicks the big button and reads what
-// the form shows.
+// through the program's driver (the sound server's protocol) from a sound
+// server of the test program's own, while the test plays tones into it with
+// paplay, clicks the big button and reads what the form shows.
 #include <gtest/gtest.h>
-#include <signal.h>
+#include <stdlib.h>
 
-#include <QTemporaryDir>
 #include <string>
 #include <vector>
 
@@ -16,14 +14,24 @@
 #include "res/resource.h"
 #include "tests/e2e/TunerHarness.h"
 #include "tests/support/SoundServer.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/support/TonePlayer.h"
 
 namespace {
 
 using namespace testsupport;
 using namespace tuner;
 
+// The sound server of this test program: one null sink, its monitor the
+// default input. The driver finds it through PULSE_SERVER, set before the
+// driver is installed.
+PrivateSoundServer& Server() {
+    static PrivateSoundServer server({"module-null-sink sink_name=vsink rate=44100"},
+                                     "vsink.monitor");
+    return server;
+}
+
 const bool driverInstalled = [] {
+    setenv("PULSE_SERVER", Server().Address().c_str(), 1);
     platform::SetWaveInDriver(platform::CreateSystemWaveInDriver());
     return true;
 }();
@@ -31,38 +39,19 @@ const bool driverInstalled = [] {
 // One bin of the detector: 44100 / 32768 Hz.
 constexpr double kBinHz = 1.3458251953125;
 
-// A tone file made with sox and played into the virtual input with paplay.
+// A tone file made with sox and played into the test's server with paplay;
+// `synth` is sox's synth effect and its arguments, e.g. "3 pluck E2"; `sink`
+// the sink played into (empty: the default).
 class Player {
 public:
-    Player() { EXPECT_TRUE(dir.isValid()); }
-    ~Player() { Stop(); }
-
-    // `synth` is sox's synth effect and its arguments, e.g. "3 pluck E2";
-    // `sink` the sink played into (empty: the default).
     void Play(const std::string& name, const std::vector<std::string>& synth,
               const std::string& sink = "") {
-        Stop();
-        const std::string file = dir.filePath(QString::fromStdString(name + ".wav")).toStdString();
-        std::vector<std::string> make{"sox", "-q", "-n", "-r", "44100", "-b",
-                                      "16",  "-c", "1",  file, "synth"};
-        make.insert(make.end(), synth.begin(), synth.end());
-        const pid_t sox = Spawn(make);
-        ASSERT_GT(sox, 0) << "sox did not start";
-        ASSERT_EQ(WaitFor(sox), 0) << "sox could not make " << name;
-        player = sink.empty() ? Spawn({"paplay", file}) : Spawn({"paplay", "-d", sink, file});
-        ASSERT_GT(player, 0) << "paplay did not start";
+        ASSERT_EQ(tones.Play(name, synth, sink), "");
     }
-
-    void Stop() {
-        if (player <= 0) return;
-        kill(player, SIGTERM);
-        WaitFor(player);
-        player = -1;
-    }
+    void Stop() { tones.Stop(); }
 
 private:
-    QTemporaryDir dir;
-    pid_t player = -1;
+    TonePlayer tones{Server().Address()};
 };
 
 bool MeterShowsOnly(int segment) {
@@ -82,7 +71,10 @@ bool ShowsE2() {
 
 class LiveAudio : public ::testing::Test {
 protected:
-    void SetUp() override { View(); }
+    void SetUp() override {
+        ASSERT_TRUE(Server().running);
+        View();
+    }
     void TearDown() override {
         player.Stop();
         StopIfRunning();
@@ -142,13 +134,13 @@ TEST_F(LiveAudio, RapidClicksWhileATonePlaysEndIdleWithTheDeviceClosed) {
     EXPECT_TRUE(messages.Ids().empty());
 }
 
-// A null sink of a test's own on the shared server, with a description; its
+// A null sink of a test's own on the test program's server, with a description; its
 // monitor is an input the device list shows as "Monitor of <description>".
 class ExtraSink {
 public:
     ExtraSink(const std::string& name_, const std::string& description)
         : name(name_),
-          module(testsupport::LoadModule(
+          module(Server().LoadModule(
               "module-null-sink",
               "sink_name=" + name +
                   " rate=44100 sink_properties=device.description=" + description)),
@@ -158,7 +150,7 @@ public:
     ExtraSink& operator=(const ExtraSink&) = delete;
 
     void Unload() {
-        if (module >= 0) testsupport::Run({"pactl", "unload-module", std::to_string(module)});
+        if (module >= 0) Server().Pactl({"unload-module", std::to_string(module)});
         module = -1;
     }
     // Its monitor's device id in the list as the device dialog reads it.

@@ -1,4 +1,4 @@
-// What every real wave-input driver does on the virtual sound server: its
+// What every real wave-input driver does on a sound server of the test's own: its
 // device list (and PortAudio's start-up chatter kept off stderr), the format
 // query, reset and close, the size of the pieces recorded, and a server that
 // goes away while recording.
@@ -16,8 +16,8 @@
 #include "platform/core/WaveIn.h"
 #include "platform/core/WaveInDriver.h"
 #include "tests/platform/RealDrivers.h"
-#include "tests/support/SoundServer.h"
 #include "tests/platform/TestWindow.h"
+#include "tests/support/SoundServer.h"
 
 namespace {
 
@@ -28,14 +28,24 @@ WAVEFORMATEX MonoPcm16() {
     return {WAVE_FORMAT_PCM, 1, 44100, 88200, 2, 16, 0};
 }
 
+// Each test on a sound server of its own (one null sink, its monitor the
+// default input), which both drivers find through PULSE_SERVER.
 class RealDriverContract : public ::testing::TestWithParam<RealDriver> {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(server.running);
+        setenv("PULSE_SERVER", server.Address().c_str(), 1);
         auto driver = GetParam().create();
         ASSERT_NE(driver, nullptr) << "no sound server answers";
         platform::SetWaveInDriver(std::move(driver));
     }
-    void TearDown() override { platform::SetWaveInDriver(nullptr); }
+    void TearDown() override {
+        platform::SetWaveInDriver(nullptr);
+        unsetenv("PULSE_SERVER");
+    }
+
+    PrivateSoundServer server{{"module-null-sink sink_name=contract rate=44100"},
+                              "contract.monitor"};
 };
 
 TEST_P(RealDriverContract, ListsInputDevicesQuietlyAndAgainOnEveryCount) {
@@ -142,11 +152,6 @@ DWORD PositionOf(HWAVEIN handle) {
 }
 
 TEST_P(RealDriverContract, ASoundServerThatGoesAwayStopsRecordingButNotTheProgram) {
-    PrivateSoundServer server({"module-null-sink sink_name=lost rate=44100"}, "lost.monitor");
-    ASSERT_TRUE(server.running);
-    setenv("PULSE_SERVER", server.Address().c_str(), 1);
-    // A driver of its own, which meets the private server.
-    platform::SetWaveInDriver(GetParam().create());
     waveInGetNumDevs();
 
     const WAVEFORMATEX format = MonoPcm16();
@@ -198,7 +203,6 @@ TEST_P(RealDriverContract, ASoundServerThatGoesAwayStopsRecordingButNotTheProgra
     for (const WAVEHDR& header : headers) EXPECT_EQ(header.dwFlags, WHDR_PREPARED | WHDR_DONE);
     waveInClose(handle);
     EXPECT_EQ(waveInClose(handle), MMSYSERR_INVALHANDLE);
-    unsetenv("PULSE_SERVER");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRealDriver, RealDriverContract,

@@ -1,10 +1,7 @@
 #include "tests/support/SoundServer.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,76 +10,23 @@
 #include <fstream>
 #include <thread>
 
+#include "tests/support/ChildProcess.h"
+
 namespace testsupport {
 namespace {
 
-// Runs `args` with `extraEnv` added to the environment; stdout, when
-// `output` is given, is read into it.
-int RunWith(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-            std::string* output = nullptr) {
-    // `extraEnv` replaces what the environment has under the same names.
-    std::vector<std::string> env(extraEnv);
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        const std::string key = entry.substr(0, entry.find('=') + 1);
-        bool replaced = false;
-        for (const std::string& extra : extraEnv) replaced = replaced || extra.rfind(key, 0) == 0;
-        if (!replaced) env.push_back(entry);
-    }
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+// pactl's output, stderr dropped.
+Finished Pactl(std::vector<std::string> args) {
+    args.insert(args.begin(), "pactl");
+    return Run(Command(std::move(args)).Err(Null()));
+}
 
-    int pipeFds[2] = {-1, -1};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    if (output) {
-        if (pipe(pipeFds) != 0) return -1;
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    }
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (output) {
-        close(pipeFds[1]);
-        char buffer[512];
-        ssize_t n;
-        while (spawned == 0 && (n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
-            output->append(buffer, static_cast<std::size_t>(n));
-        close(pipeFds[0]);
-    }
-    if (spawned != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+int LoadModuleWith(std::vector<std::string> args) {
+    const Finished loaded = Pactl(std::move(args));
+    return loaded.exitCode == 0 ? std::atoi(loaded.out.c_str()) : -1;
 }
 
 }  // namespace
-
-int Run(const std::vector<std::string>& args) {
-    return RunWith(args, {});
-}
-
-namespace {
-
-int LoadModuleWith(std::vector<std::string> pactl) {
-    std::string output;
-    if (RunWith(pactl, {}, &output) != 0) return -1;
-    return std::atoi(output.c_str());
-}
-
-}  // namespace
-
-int LoadModule(const std::string& name, const std::string& arguments) {
-    return LoadModuleWith({"pactl", "load-module", name, arguments});
-}
 
 PrivateSoundServer::PrivateSoundServer(const std::vector<std::string>& modules_,
                                        const std::string& defaultSource_)
@@ -106,8 +50,13 @@ void PrivateSoundServer::Start() {
         start.push_back("-L");
         start.push_back(module);
     }
-    if (RunWith(start, {"XDG_RUNTIME_DIR=" + dir, "PULSE_RUNTIME_PATH=" + dir + "/pulse"}) != 0)
-        return;
+    // The daemon keeps what it inherits: nothing of ours, no pipe.
+    ChildProcess server(Command(start)
+                            .Env("XDG_RUNTIME_DIR=" + dir)
+                            .Env("PULSE_RUNTIME_PATH=" + dir + "/pulse")
+                            .Out(Null())
+                            .Err(Null()));
+    if (server.Wait() != 0) return;
     for (int attempt = 0; attempt < 50 && !running; ++attempt) {
         running = Pactl({"set-default-source", defaultSource}) == 0;
         if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -134,13 +83,13 @@ PrivateSoundServer::~PrivateSoundServer() {
 }
 
 int PrivateSoundServer::Pactl(const std::vector<std::string>& args) const {
-    std::vector<std::string> command{"pactl", "-s", Address()};
+    std::vector<std::string> command{"-s", Address()};
     command.insert(command.end(), args.begin(), args.end());
-    return RunWith(command, {});
+    return testsupport::Pactl(command).exitCode;
 }
 
 int PrivateSoundServer::LoadModule(const std::string& name, const std::string& arguments) const {
-    return LoadModuleWith({"pactl", "-s", Address(), "load-module", name, arguments});
+    return LoadModuleWith({"-s", Address(), "load-module", name, arguments});
 }
 
 pid_t PrivateSoundServer::Pid() const {

@@ -1,8 +1,7 @@
 // A sound server of a test's own (PulseAudio with the native protocol on a
 // socket in a private directory), so that a test can add and remove devices,
-// stop the server or kill it without disturbing the shared one. Commands run
-// with posix_spawn, so that the ThreadSanitizer build can run them from a
-// threaded process too.
+// stop, kill or restart the server without disturbing any other test or the
+// user's own server.
 #pragma once
 
 #include <sys/types.h>
@@ -11,12 +10,6 @@
 #include <vector>
 
 namespace testsupport {
-
-// Runs `args` and gives its exit status (-1 when it could not run).
-int Run(const std::vector<std::string>& args);
-// Loads a module into the server that PULSE_SERVER or the runtime directory
-// names; its index, or -1.
-int LoadModule(const std::string& name, const std::string& arguments);
 
 class PrivateSoundServer {
 public:

@@ -83,7 +83,7 @@ TEST_P(OpenStrings, PluckedOpenStringGivesItsNoteAndMarks) {
     const std::string path = dir.Path(std::string(s.name) + ".wav");
     WriteShorts(path, kWav16, kRate, 1, ToShorts(Pluck(s.hz, 3.0, kRate, 42)));
 
-    const ToolRun run = RunTool({"--format", "json", "--range", s.range, path});
+    const Finished run = RunTool({"--format", "json", "--range", s.range, path});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto records = ParseJsonLines(run.out);
     ASSERT_EQ(records.size(), 4u);
@@ -132,7 +132,7 @@ TEST_F(AnalyzeTool, LosslessSixteenBitMonoFilesGiveTheAnalyzersOwnResults) {
         SCOPED_TRACE(f.name);
         const std::string path = dir.Path(f.name);
         WriteShorts(path, f.format, kRate, 1, samples);
-        const ToolRun run = RunTool({"--format=json", path});
+        const Finished run = RunTool({"--format=json", path});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.err, "");
         const auto records = ParseJsonLines(run.out);
@@ -159,7 +159,7 @@ TEST_F(AnalyzeTool, SettingsReachTheAnalyzer) {
         std::vector<std::string> args = c.args;
         SCOPED_TRACE(args[0] + " " + args[1]);
         args.insert(args.end(), {"--format", "json", path});
-        const ToolRun run = RunTool(args);
+        const Finished run = RunTool(args);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         ExpectSameAsDirect(ParseJsonLines(run.out), AnalyzeDirectly(samples, c.settings),
                            c.settings.a4);
@@ -179,7 +179,7 @@ TEST_F(AnalyzeTool, NoteNamesFollowTheNotation) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.notation);
-        const ToolRun run = RunTool({"--notation", c.notation, "--format", "json", path});
+        const Finished run = RunTool({"--notation", c.notation, "--format", "json", path});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const auto records = ParseJsonLines(run.out);
         ASSERT_EQ(records.size(), 2u);
@@ -208,7 +208,7 @@ TEST_F(AnalyzeTool, StereoIsMixedToMono) {
     WriteShorts(dir.Path("left.wav"), kWav16, kRate, 2, leftOnly);
 
     // Both channels equal: exactly the mono signal.
-    ToolRun run = RunTool({"--format", "json", dir.Path("same.wav")});
+    Finished run = RunTool({"--format", "json", dir.Path("same.wav")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ExpectSameAsDirect(ParseJsonLines(run.out), AnalyzeDirectly(monoShorts));
 
@@ -243,7 +243,7 @@ TEST_F(AnalyzeTool, OtherSampleRatesAreConverted) {
         const std::string path = dir.Path(std::to_string(c.rate) + ".flac");
         WriteDoubles(path, SF_FORMAT_FLAC | SF_FORMAT_PCM_24, c.rate, c.channels, interleaved);
 
-        const ToolRun run = RunTool({path});
+        const Finished run = RunTool({path});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         // 3 s at 44,100 Hz are 132,300 samples: four blocks and 1,228 over,
         // give or take what the converter's filter delay takes at the ends.
@@ -272,7 +272,7 @@ TEST_F(AnalyzeTool, FloatSourcesAreRoundedAndClipped) {
     const std::vector<std::int16_t> expected = ToShorts(asStored);
     WriteShorts(shortPath, kWav16, kRate, 1, expected);
 
-    const ToolRun fromFloat = RunTool({"--format", "json", floatPath});
+    const Finished fromFloat = RunTool({"--format", "json", floatPath});
     ASSERT_EQ(fromFloat.exitCode, 0) << fromFloat.err;
     const auto records = ParseJsonLines(fromFloat.out);
     ExpectSameAsDirect(records, AnalyzeDirectly(expected));
@@ -289,7 +289,7 @@ TEST_F(AnalyzeTool, NonFiniteSamplesDoNotBreakTheAnalysis) {
         for (int rate : {kRate, 48000}) {
             const std::string path = dir.Path("special.wav");
             WriteDoubles(path, format, rate, 1, v);
-            const ToolRun run = RunTool({"--format", "csv", path});
+            const Finished run = RunTool({"--format", "csv", path});
             EXPECT_EQ(run.exitCode, 0) << run.err;
             EXPECT_GE(SplitLines(run.out).size(), 3u) << run.out;
         }
@@ -306,7 +306,7 @@ TEST_F(AnalyzeTool, TextShowsFormattedFrequenciesAndTheSamplesLeftOver) {
     const std::vector<PitchResult> direct = AnalyzeDirectly(samples);
     ASSERT_EQ(direct.size(), 2u);
 
-    const ToolRun run = RunTool({path});
+    const Finished run = RunTool({path});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto lines = SplitLines(run.out);
     ASSERT_EQ(lines.size(), 6u) << run.out;
@@ -325,7 +325,7 @@ TEST_F(AnalyzeTool, TextShowsFormattedFrequenciesAndTheSamplesLeftOver) {
     // Shorter than one block: nothing analysed, all of it left over.
     samples.resize(kBlock - 1);
     WriteShorts(path, kWav16, kRate, 1, samples);
-    const ToolRun tiny = RunTool({path});
+    const Finished tiny = RunTool({path});
     ASSERT_EQ(tiny.exitCode, 0) << tiny.err;
     EXPECT_NE(tiny.out.find(": 0 blocks of 32768 samples analysed; 32767 samples at the end"),
               std::string::npos)
@@ -336,8 +336,8 @@ TEST_F(AnalyzeTool, CsvHasTheJsonColumnsWithQuotingWhereNeeded) {
     const std::vector<std::int16_t> samples = ToShorts(Pluck(82.407, 1.6, kRate, 42));
     const std::string path = dir.Path("take \"one\", E2.wav");
     WriteShorts(path, kWav16, kRate, 1, samples);
-    const ToolRun csv = RunTool({"--format", "csv", path});
-    const ToolRun json = RunTool({"--format", "json", path});
+    const Finished csv = RunTool({"--format", "csv", path});
+    const Finished json = RunTool({"--format", "json", path});
     ASSERT_EQ(csv.exitCode, 0) << csv.err;
     ASSERT_EQ(json.exitCode, 0) << json.err;
 
@@ -372,7 +372,7 @@ TEST_F(AnalyzeTool, FileNamesAreEscapedSafely) {
     const std::string path = dir.Path(name);
     WriteShorts(path, kWav16, kRate, 1, samples);
 
-    const ToolRun json = RunTool({"--format", "json", path});
+    const Finished json = RunTool({"--format", "json", path});
     ASSERT_EQ(json.exitCode, 0) << json.err;
     EXPECT_NE(json.out.find(R"(/a\"b\\c\nd\u0001e)"
                             "\xEF\xBF\xBD"
@@ -386,7 +386,7 @@ TEST_F(AnalyzeTool, FileNamesAreEscapedSafely) {
     EXPECT_EQ(records[0].at("note"), "null");
     EXPECT_EQ(records[0].at("strings"), "");
 
-    const ToolRun csv = RunTool({"--format", "csv", path});
+    const Finished csv = RunTool({"--format", "csv", path});
     EXPECT_NE(csv.out.find("\"" +
                            dir.Path("a\"\"b\\c\nd\x01"
                                     "e\xEF\xBF\xBD.wav") +
@@ -394,7 +394,7 @@ TEST_F(AnalyzeTool, FileNamesAreEscapedSafely) {
               std::string::npos);
 
     // For people: no raw control character reaches the terminal.
-    const ToolRun text = RunTool({path});
+    const Finished text = RunTool({path});
     EXPECT_NE(text.out.find("a\"b\\c\\x0ad\\x01e\xEF\xBF\xBD.wav"), std::string::npos) << text.out;
     EXPECT_EQ(text.out.find('\x01'), std::string::npos);
 }
@@ -410,7 +410,7 @@ TEST_F(AnalyzeTool, StandardInputGivesTheSameRecords) {
                     kRate, 1, samples);
         for (StdinMode mode : {StdinMode::Redirect, StdinMode::Pipe}) {
             SCOPED_TRACE(std::string(name) + (mode == StdinMode::Pipe ? " through a pipe" : ""));
-            const ToolRun run = RunTool({"--format", "json", "-"}, mode, path);
+            const Finished run = RunTool({"--format", "json", "-"}, mode, path);
             ASSERT_EQ(run.exitCode, 0) << run.err;
             const auto records = ParseJsonLines(run.out);
             ExpectSameAsDirect(records, direct);
@@ -437,7 +437,7 @@ TEST_F(AnalyzeTool, BadFilesAreReportedAndTheOthersStillAnalysed) {
 
     const std::string device = "/dev/zero";
 
-    const ToolRun run =
+    const Finished run =
         RunTool({"--format", "json", missing, good, empty, garbage, directory, cut, device, good});
     EXPECT_EQ(run.exitCode, 1);
     const auto errors = SplitLines(run.err);
@@ -491,16 +491,16 @@ TEST_F(AnalyzeTool, WrongCommandLinesAreUsageErrors) {
 }
 
 TEST_F(AnalyzeTool, HelpAndVersion) {
-    const ToolRun help = RunTool({"--help"});
+    const Finished help = RunTool({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("Usage: corvane-analyze [options] FILE..."), std::string::npos);
-    const ToolRun version = RunTool({"--version"});
+    const Finished version = RunTool({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.rfind("corvane-analyze ", 0), 0u);
     // A file literally named like an option, after "--".
     const std::string odd = dir.Path("--a4");
     WriteShorts(odd, kWav16, kRate, 1, std::vector<std::int16_t>(kBlock, 0));
-    const ToolRun run = RunTool({"--format", "csv", "--", odd});
+    const Finished run = RunTool({"--format", "csv", "--", odd});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(SplitLines(run.out).size(), 2u);
 }

@@ -1,12 +1,8 @@
 #include "AudioFixture.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sndfile.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -17,8 +13,6 @@
 #include <sstream>
 
 #include "tests/support/PluckedString.h"
-
-extern char** environ;
 
 ScratchDir::ScratchDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "corvane-tool-XXXXXX").string();
@@ -108,64 +102,25 @@ std::string ReadBytes(const std::string& path) {
     return text.str();
 }
 
-ToolRun RunTool(const std::vector<std::string>& args, StdinMode mode,
-                const std::string& stdinFile) {
-    ScratchDir scratch;
-    const std::string outPath = scratch.Path("stdout");
-    const std::string errPath = scratch.Path("stderr");
-
-    std::vector<std::string> argvText = {CORVANE_ANALYZE_PATH};
-    argvText.insert(argvText.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argvText) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    int pipeFds[2] = {-1, -1};
+Finished RunTool(const std::vector<std::string>& args, StdinMode mode,
+                 const std::string& stdinFile) {
+    std::vector<std::string> argv = {CORVANE_ANALYZE_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    testsupport::Command command(argv);
+    std::string input;
     switch (mode) {
         case StdinMode::None:
-            posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
             break;
         case StdinMode::Redirect:
-            posix_spawn_file_actions_addopen(&actions, 0, stdinFile.c_str(), O_RDONLY, 0);
+            command.In(testsupport::File(stdinFile));
             break;
         case StdinMode::Pipe:
-            if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
-            posix_spawn_file_actions_adddup2(&actions, pipeFds[0], 0);
-            posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-            posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+            command.In(testsupport::Pipe());
+            input = ReadBytes(stdinFile);
             break;
     }
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) throw std::runtime_error("cannot start " + argvText[0]);
-
-    if (mode == StdinMode::Pipe) {
-        close(pipeFds[0]);
-        // The tool may stop reading early; a closed pipe must not kill the test.
-        signal(SIGPIPE, SIG_IGN);
-        const std::string bytes = ReadBytes(stdinFile);
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t put = write(pipeFds[1], bytes.data() + done, bytes.size() - done);
-            if (put <= 0) break;
-            done += static_cast<std::size_t>(put);
-        }
-        close(pipeFds[1]);
-    }
-
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ToolRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = ReadBytes(outPath);
-    run.err = ReadBytes(errPath);
+    Finished run = testsupport::Run(command, input);
+    if (run.exitCode < 0) throw std::runtime_error("cannot start " + argv[0]);
     return run;
 }
 
@@ -373,7 +328,7 @@ void ExpectUsageErrors(const std::vector<UsageCase>& cases) {
         std::string joined;
         for (const auto& a : c.args) joined += "[" + a + "]";
         SCOPED_TRACE(joined);
-        const ToolRun run = RunTool(c.args);
+        const Finished run = RunTool(c.args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");

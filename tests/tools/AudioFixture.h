@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/PitchAnalyzer.h"
+#include "tests/support/ChildProcess.h"
 
 // A directory that exists for the life of the object.
 class ScratchDir {
@@ -38,18 +39,15 @@ void WriteInts(const std::string& path, int format, int sampleRate, int channels
 void WriteBytes(const std::string& path, const std::string& bytes);
 std::string ReadBytes(const std::string& path);
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+// The tool's exit status and what it wrote.
+using testsupport::Finished;
 
 enum class StdinMode { None, Redirect, Pipe };
 
 // Runs the built corvane-analyze with `args`; stdin from `stdinFile` as a
 // redirected regular file or through a pipe.
-ToolRun RunTool(const std::vector<std::string>& args, StdinMode mode = StdinMode::None,
-                const std::string& stdinFile = "");
+Finished RunTool(const std::vector<std::string>& args, StdinMode mode = StdinMode::None,
+                 const std::string& stdinFile = "");
 
 // A command line and what its error message must say.
 struct UsageCase {

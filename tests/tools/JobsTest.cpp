@@ -56,8 +56,8 @@ protected:
                 dir.Path("long-e2.wav")};
     }
 
-    ToolRun Run(const std::string& format, const std::string& jobs,
-                const std::vector<std::string>& files) {
+    Finished Run(const std::string& format, const std::string& jobs,
+                 const std::vector<std::string>& files) {
         std::vector<std::string> args = {"--format", format, "--jobs", jobs};
         args.insert(args.end(), files.begin(), files.end());
         return RunTool(args, StdinMode::Pipe, dir.Path("stdin.wav"));
@@ -70,7 +70,7 @@ TEST_F(Jobs, EveryJobCountPrintsTheBytesOfOneJob) {
     const std::vector<std::string> files = MakeMix();
     for (const std::string format : {"text", "json", "csv"}) {
         SCOPED_TRACE(format);
-        const ToolRun one = Run(format, "1", files);
+        const Finished one = Run(format, "1", files);
         // The mix must really hold failures and results, or the comparison
         // would prove little.
         EXPECT_EQ(one.exitCode, 1);
@@ -79,7 +79,7 @@ TEST_F(Jobs, EveryJobCountPrintsTheBytesOfOneJob) {
         EXPECT_NE(one.out.find("a2.aiff"), std::string::npos);
         for (const std::string jobs : {"2", "3", "12", "64"}) {
             SCOPED_TRACE("--jobs " + jobs);
-            const ToolRun many = Run(format, jobs, files);
+            const Finished many = Run(format, jobs, files);
             EXPECT_EQ(many.exitCode, one.exitCode);
             EXPECT_EQ(many.out, one.out);
             EXPECT_EQ(many.err, one.err);
@@ -89,7 +89,7 @@ TEST_F(Jobs, EveryJobCountPrintsTheBytesOfOneJob) {
 
 TEST_F(Jobs, CsvHeaderOnceBeforeTheFirstFileThatOpens) {
     const std::vector<std::string> files = MakeMix();
-    const ToolRun run = Run("csv", "4", files);
+    const Finished run = Run("csv", "4", files);
     const std::vector<std::string> lines = SplitLines(run.out);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0].rfind("file,block,time,", 0), 0u);
@@ -104,7 +104,7 @@ TEST_F(Jobs, CsvHeaderOnceBeforeTheFirstFileThatOpens) {
 
 TEST_F(Jobs, ErrorLinesComeInArgumentOrder) {
     const std::vector<std::string> files = MakeMix();
-    const ToolRun run = Run("json", "8", files);
+    const Finished run = Run("json", "8", files);
     const std::vector<std::string> lines = SplitLines(run.err);
     ASSERT_EQ(lines.size(), 3u) << run.err;
     EXPECT_NE(lines[0].find("not-audio.wav"), std::string::npos);
@@ -119,7 +119,7 @@ TEST_F(Jobs, StandardInputIsReadByTheFirstDashInEveryJobCount) {
                 ToShorts(Pluck(82.41, 20.0, kRate, 3)));
     for (const std::string jobs : {"1", "3"}) {
         SCOPED_TRACE("--jobs " + jobs);
-        const ToolRun run = Run("json", jobs, {dir.Path("slow.wav"), "-", "-"});
+        const Finished run = Run("json", jobs, {dir.Path("slow.wav"), "-", "-"});
         const std::vector<JsonRecord> records = ParseJsonLines(run.out);
         ASSERT_FALSE(records.empty());
         EXPECT_EQ(records.back().at("file"), "-");

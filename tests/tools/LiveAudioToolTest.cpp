@@ -1,170 +1,100 @@
 // corvane-analyze --list-inputs and --input against a real PulseAudio server
-// (the private one of scripts/with-virtual-audio.sh): two null sinks, the
+// of the test's own: two null sinks, the
 // first one's monitor the default input, tones played into them with paplay,
 // the tool run as a subprocess and stopped by its duration, by SIGINT or by
 // its device going away.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sndfile.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "AudioFixture.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/SoundServer.h"
+#include "tests/support/TonePlayer.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-pid_t Spawn(const std::vector<std::string>& args, int outFd = -1, const std::string& errPath = "") {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, 1);
-    if (!errPath.empty())
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? pid : -1;
-}
-
-int WaitFor(pid_t pid) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 // Runs a command and returns its standard output.
 std::string Capture(const std::vector<std::string>& args, int* exitCode = nullptr) {
-    int fds[2];
-    if (pipe(fds) != 0) return "";
-    const pid_t pid = Spawn(args, fds[1], "/dev/null");
-    close(fds[1]);
-    std::string text;
-    char piece[4096];
-    ssize_t n = 0;
-    while ((n = read(fds[0], piece, sizeof piece)) > 0) text.append(piece, static_cast<size_t>(n));
-    close(fds[0]);
-    const int code = pid > 0 ? WaitFor(pid) : -1;
-    if (exitCode) *exitCode = code;
-    return text;
+    const testsupport::Finished run =
+        testsupport::Run(testsupport::Command(args).Err(testsupport::Null()));
+    if (exitCode) *exitCode = run.exitCode;
+    return run.out;
 }
 
 // corvane-analyze running with its stdout in a pipe the test reads line by
 // line as the records come.
 class ToolProcess {
 public:
-    ToolProcess(const std::vector<std::string>& args, const std::string& errPath) : err(errPath) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        std::vector<std::string> argv = {CORVANE_ANALYZE_PATH};
-        argv.insert(argv.end(), args.begin(), args.end());
-        started = Clock::now();
-        pid = Spawn(argv, fds[1], errPath);
-        close(fds[1]);
-        readFd = fds[0];
-    }
-    ~ToolProcess() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            WaitFor(pid);
-        }
-        if (readFd >= 0) close(readFd);
-    }
+    ToolProcess(const std::vector<std::string>& args, const std::string& errPath)
+        : started(Clock::now()), tool(ToolCommand(args, errPath)) {}
     // Reads until `lines` whole lines arrived, the pipe closed, or `timeout`.
     std::size_t ReadLines(std::size_t lines, std::chrono::milliseconds timeout) {
-        const auto deadline = Clock::now() + timeout;
-        while (Lines() < lines && Clock::now() < deadline) {
-            pollfd p{readFd, POLLIN, 0};
-            if (poll(&p, 1, 50) <= 0) continue;
-            char piece[4096];
-            const ssize_t n = read(readFd, piece, sizeof piece);
-            if (n <= 0) break;
-            out.append(piece, static_cast<size_t>(n));
-        }
-        return Lines();
+        return tool.ReadLines(lines, timeout);
     }
     int Wait() {
-        ReadLines(static_cast<std::size_t>(-1), 30s);
-        const int code = WaitFor(pid);
+        const int code = tool.Wait();
         elapsed = Clock::now() - started;
-        pid = -1;
+        out = tool.Output();
         return code;
     }
-    std::size_t Lines() const {
-        std::size_t n = 0;
-        for (char c : out) n += c == '\n';
-        return n;
+    void Signal(int signal) const { tool.Signal(signal); }
+
+    std::string out;
+    Clock::duration elapsed{};
+
+private:
+    static testsupport::Command ToolCommand(const std::vector<std::string>& args,
+                                            const std::string& errPath) {
+        std::vector<std::string> argv = {CORVANE_ANALYZE_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return testsupport::Command(argv).Out(testsupport::Pipe()).Err(testsupport::File(errPath));
     }
 
-    pid_t pid = -1;
-    int readFd = -1;
-    std::string out;
-    std::string err;
     Clock::time_point started;
-    Clock::duration elapsed{};
+    testsupport::ChildProcess tool;
 };
 
-// Two null sinks, "First" (its monitor the default input) and "Second", for
-// the life of the fixture; tones played into them.
+// A sound server of the test's own with two null sinks, "First" (its
+// monitor the default input) and "Second"; the tool and every command the
+// test runs find it through PULSE_SERVER. Tones played into the sinks.
 class LiveAudioTool : public ::testing::Test {
 protected:
     void SetUp() override {
-        first = LoadSink("corvane_first", "First");
+        ASSERT_TRUE(server.running);
+        setenv("PULSE_SERVER", server.Address().c_str(), 1);
         second = LoadSink("corvane_second", "Second");
-        ASSERT_FALSE(first.empty());
-        ASSERT_FALSE(second.empty());
-        Pactl({"set-default-source", "corvane_first.monitor"});
+        ASSERT_GE(second, 0);
     }
     void TearDown() override {
-        for (pid_t p : players) {
-            kill(p, SIGTERM);
-            WaitFor(p);
-        }
-        Pactl({"set-default-source", "vsink.monitor"});
-        for (const std::string& module : {first, second, extra})
-            if (!module.empty()) Pactl({"unload-module", module});
+        players.clear();
+        unsetenv("PULSE_SERVER");
     }
 
-    static std::string LoadSink(const std::string& name, const std::string& description) {
-        std::string id =
-            Capture({"pactl", "load-module", "module-null-sink", "sink_name=" + name, "rate=44100",
-                     "sink_properties=device.description=" + description});
-        while (!id.empty() && id.back() == '\n') id.pop_back();
-        return id;
-    }
-    static void Pactl(const std::vector<std::string>& args) {
-        std::vector<std::string> argv = {"pactl"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        Capture(argv);
+    int LoadSink(const std::string& name, const std::string& description) {
+        return server.LoadModule("module-null-sink",
+                                 "sink_name=" + name + " rate=44100" +
+                                     " sink_properties=device.description=" + description);
     }
 
     // Plays `note` plucked again and again into `sink` until the test ends.
     void Play(const std::string& sink, const std::string& note) {
-        const std::string file = dir.Path(note + ".wav");
-        int made = -1;
-        Capture({"sox", "-q", "-n", "-r", "44100", "-b", "16", "-c", "1", file, "synth", "1",
-                 "pluck", note, "vol", "0.5", "repeat", "29"},
-                &made);
-        ASSERT_EQ(made, 0) << "sox could not make " << note;
-        const pid_t p = Spawn({"paplay", "-d", sink, file});
-        ASSERT_GT(p, 0);
-        players.push_back(p);
+        players.push_back(std::make_unique<testsupport::TonePlayer>(server.Address()));
+        ASSERT_EQ(
+            players.back()->Play(note, {"1", "pluck", note, "vol", "0.5", "repeat", "29"}, sink),
+            "");
     }
 
     std::vector<JsonRecord> Inputs() {
@@ -176,10 +106,11 @@ protected:
         return "";
     }
 
-    std::string first;
-    std::string second;
-    std::string extra;
-    std::vector<pid_t> players;
+    testsupport::PrivateSoundServer server{{"module-null-sink sink_name=corvane_first rate=44100"
+                                            " sink_properties=device.description=First"},
+                                           "corvane_first.monitor"};
+    int second = -1;
+    std::vector<std::unique_ptr<testsupport::TonePlayer>> players;
     ScratchDir dir;
 };
 
@@ -243,7 +174,7 @@ TEST_F(LiveAudioTool, LiveRecordsEqualThoseOfTheSavedFile) {
         dir.Path("err"));
     ASSERT_EQ(tool.Wait(), 0) << ReadBytes(dir.Path("err"));
     std::vector<JsonRecord> live = ParseJsonLines(tool.out);
-    const ToolRun file = RunTool({"--format", "json", wav});
+    const Finished file = RunTool({"--format", "json", wav});
     ASSERT_EQ(file.exitCode, 0) << file.err;
     std::vector<JsonRecord> saved = ParseJsonLines(file.out);
     ASSERT_EQ(live.size(), 5u);
@@ -262,7 +193,7 @@ TEST_F(LiveAudioTool, SigintEndsTheRunWithWholeLinesAndAValidFile) {
                      dir.Path("err"));
     // The header, then two records.
     ASSERT_GE(tool.ReadLines(3, 10s), 3u) << ReadBytes(dir.Path("err"));
-    kill(tool.pid, SIGINT);
+    tool.Signal(SIGINT);
     ASSERT_EQ(tool.Wait(), 0) << ReadBytes(dir.Path("err"));
     EXPECT_LT(tool.elapsed, 10s);
     ASSERT_FALSE(tool.out.empty());
@@ -285,8 +216,7 @@ TEST_F(LiveAudioTool, SigintEndsTheRunWithWholeLinesAndAValidFile) {
 }
 
 TEST_F(LiveAudioTool, UnknownOrAmbiguousNamesAreUsageErrorsListingTheDevices) {
-    extra = LoadSink("corvane_twin", "Second");  // a second "Monitor of Second"
-    ASSERT_FALSE(extra.empty());
+    ASSERT_GE(LoadSink("corvane_twin", "Second"), 0);  // a second "Monitor of Second"
     struct Case {
         const char* device;
         const char* says;
@@ -295,7 +225,7 @@ TEST_F(LiveAudioTool, UnknownOrAmbiguousNamesAreUsageErrorsListingTheDevices) {
                          Case{"Monitor of Second", "names 2 input devices"},
                          Case{"250", "no input device with id 250"}}) {
         SCOPED_TRACE(c.device);
-        const ToolRun run = RunTool({"--input", c.device, "--duration", "1"});
+        const Finished run = RunTool({"--input", c.device, "--duration", "1"});
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("Monitor of First"), std::string::npos) << run.err;
@@ -308,8 +238,7 @@ TEST_F(LiveAudioTool, ALostDeviceEndsTheRunWithOneLine) {
     Play("corvane_second", "G3");
     ToolProcess tool({"--input", "Monitor of Second", "--format", "json"}, dir.Path("err"));
     ASSERT_GE(tool.ReadLines(1, 10s), 1u) << ReadBytes(dir.Path("err"));
-    Pactl({"unload-module", second});
-    second.clear();
+    ASSERT_EQ(server.Pactl({"unload-module", std::to_string(second)}), 0);
     EXPECT_EQ(tool.Wait(), 1);
     const std::string err = ReadBytes(dir.Path("err"));
     EXPECT_EQ(SplitLines(err).size(), 1u) << err;

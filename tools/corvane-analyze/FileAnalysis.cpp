@@ -22,6 +22,15 @@ void ToLittleEndian(const std::int16_t* samples, std::size_t count, BYTE* bytes)
 
 }  // namespace
 
+std::unique_ptr<CPitchAnalyzer> MakeAnalyzer(const AnalyzerSettings& settings) {
+    auto analyzer = std::make_unique<CPitchAnalyzer>();
+    analyzer->SetA4Frequency(settings.a4Frequency);
+    analyzer->SetNoiseLevel(settings.noiseLevel);
+    analyzer->SetRange(settings.range);
+    analyzer->SetNotation(settings.notation);
+    return analyzer;
+}
+
 BlockRecord MakeBlockRecord(const CPitchAnalyzer& analyzer, std::int64_t block) {
     BlockRecord record{};
     record.block = block;
@@ -36,12 +45,7 @@ BlockRecord MakeBlockRecord(const CPitchAnalyzer& analyzer, std::int64_t block) 
 bool AnalyzeSource(PcmSource& source, const std::string& name, const AnalyzerSettings& settings,
                    RecordWriter& writer, Progress* progress, FileSummary& summary,
                    std::string& error) {
-    // The analyzer's arrays are large; keep them off the stack.
-    auto analyzer = std::make_unique<CPitchAnalyzer>();
-    analyzer->SetA4Frequency(settings.a4Frequency);
-    analyzer->SetNoiseLevel(settings.noiseLevel);
-    analyzer->SetRange(settings.range);
-    analyzer->SetNotation(settings.notation);
+    const std::unique_ptr<CPitchAnalyzer> analyzer = MakeAnalyzer(settings);
 
     // One piece is one analysis block: at most the 65,536 bytes of a capture
     // block, and every full piece yields exactly one frame.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "Options.h"
@@ -17,6 +18,10 @@ struct AnalyzerSettings {
     std::int32_t range = ToInt(kDefaultRange);
     std::int32_t notation = ToInt(kDefaultNotation);
 };
+
+// A fresh analyzer (its arrays are large: on the heap) with `settings`
+// applied, for a file and for a live input alike.
+std::unique_ptr<CPitchAnalyzer> MakeAnalyzer(const AnalyzerSettings& settings);
 
 // The record of the frame the analyzer has just made: block `block` of the
 // input, starting at block × fftSize samples.

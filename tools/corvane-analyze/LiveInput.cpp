@@ -12,15 +12,13 @@
 #include "TextEscape.h"
 #include "WavRecorder.h"
 #include "capture/CaptureMessages.h"
+#include "capture/CaptureSession.h"
 #include "capture/CaptureTransfer.h"
 #include "capture/WaveFormat.h"
 #include "capture/WaveInDevice.h"
 #include "platform/core/MessageBox.h"
 
 namespace {
-
-constexpr auto kPollEvery = std::chrono::milliseconds(100);
-constexpr std::uint32_t kLagMilliseconds = 200;
 
 // Message boxes of the capture classes become lines on stderr while it lives.
 class MessageLines {
@@ -92,35 +90,19 @@ int AnalyzeLiveInput(const InputDevice& input, const LiveSettings& settings, con
     }
 
     // The same objects, in the same roles, as in the tuner's view.
-    auto analyzer = std::make_unique<CPitchAnalyzer>();
-    analyzer->SetA4Frequency(settings.analyzer.a4Frequency);
-    analyzer->SetNoiseLevel(settings.analyzer.noiseLevel);
-    analyzer->SetRange(settings.analyzer.range);
-    analyzer->SetNotation(settings.analyzer.notation);
+    const std::unique_ptr<CPitchAnalyzer> analyzer = MakeAnalyzer(settings.analyzer);
     CWaveFormat format;
     auto device = std::make_unique<CWaveInDevice>();
     auto deviceId = static_cast<std::int32_t>(input.id);
-    device->SetFormat(&format);
-    device->SetDeviceIdSource(&deviceId);
     CCaptureTransfer transfer(*device, *analyzer);
-    transfer.SetFormat(&format);
-    transfer.startLag = format.MillisecondsToSamples(kLagMilliseconds);
+    CaptureSession capture(format, *device, transfer);
+    capture.Connect(&deviceId);
     PolledReceiver receiver;
 
-    format.SetSampleRate(analyzer->sampleRate);
-    bool started = device->Query() && device->Open(&receiver);
-    if (started && !device->QueueBuffers()) {
-        lines.Say("cannot queue the capture buffers");
-        started = false;
-    }
     // A failed start shows 61448, as a failed open does.
-    if (started && !device->Start()) started = false;
-    if (!started) {
-        device->Reset();
-        device->Close();
+    if (!capture.Begin(&receiver, analyzer->sampleRate,
+                       [&lines] { lines.Say("cannot queue the capture buffers"); }))
         return 1;
-    }
-    transfer.ResetLastPosition();
 
     RecordWriter writer(settings.format, settings.notation, names, out);
     writer.BeginFile(input.name, "live input, 16-bit mono 44100 Hz");
@@ -143,18 +125,12 @@ int AnalyzeLiveInput(const InputDevice& input, const LiveSettings& settings, con
     auto nextPoll = PolledReceiver::Clock::now();
     while (!outputFailed && !saveFailed && takenBytes < limitBytes) {
         PolledReceiver::Message message{};
-        while (receiver.Take(message, nextPoll)) {
-            if (message.message == MM_WIM_DATA) {
-                device->Requeue(reinterpret_cast<WAVEHDR*>(message.lParam));
-            } else if (message.message == WIM_DEVICE_LOST &&
-                       reinterpret_cast<HWAVEIN>(message.wParam) == device->hWaveIn) {
-                lost = true;
-            }
-        }
+        while (receiver.Take(message, nextPoll))
+            lost = capture.Handle(message.message, message.wParam, message.lParam) || lost;
         if (stop.load() || lost) break;
 
         const std::uint32_t writeBefore = analyzer->writePos;
-        transfer.TransferCaptured();
+        capture.Poll();
         const std::uint32_t moved =
             (analyzer->writePos + analyzer->ringSize - writeBefore) % analyzer->ringSize;
         const auto taken =
@@ -170,11 +146,11 @@ int AnalyzeLiveInput(const InputDevice& input, const LiveSettings& settings, con
             ++summary.blocks;
             if (!writer.Flush()) outputFailed = true;
         }
-        nextPoll = PolledReceiver::Clock::now() + kPollEvery;
+        nextPoll = PolledReceiver::Clock::now() +
+                   std::chrono::milliseconds(CaptureSession::kPollMilliseconds);
     }
 
-    device->Reset();
-    device->Close();
+    capture.End();
     // Told after the device is closed, as the window tells it.
     if (lost) AfxMessageBox(IDS_WAVEIN_LOST, MB_OK);
 
