@@ -219,6 +219,46 @@ TEST_F(LiveAudioChosenInput, AChosenInputRemovedWhileTuningStopsTheTunerAndSaysS
     EXPECT_TRUE(CommandEnabled(ID_INPUT_DEVICE));
 }
 
+// The sound server restarted while the tuner stands idle (an update, the
+// session's audio settings): the next click records from the new server, with
+// no visit to the device dialog in between.
+TEST_F(LiveAudio, AServerRestartedBetweenTwoStartsRecordsAtTheNextClick) {
+    ClickStartStop();
+    ASSERT_EQ(View().running, 1) << "the first start failed";
+    ClickStartStop();
+    Server().Restart();
+    ASSERT_TRUE(Server().running);
+
+    player.Play("e2", {"3", "pluck", "E2", "repeat", "9"});
+    ClickStartStop();
+    ASSERT_EQ(View().running, 1) << "the start after the restart failed";
+    EXPECT_TRUE(WaitUntil([] { return ShowsE2(); }, 20s))
+        << "detected " << ControlText(IDC_DETECTED_HZ).toStdString();
+    ClickStartStop();
+    EXPECT_TRUE(messages.Ids().empty());
+}
+
+// Restarted while the tuner runs: the loss is said once and the tuner stops;
+// the next click records from the new server.
+TEST_F(LiveAudio, AServerRestartedWhileTuningIsToldAndTheNextClickRecords) {
+    ClickStartStop();
+    ASSERT_EQ(View().running, 1) << "the start failed";
+    ASSERT_TRUE(WaitUntil([] { return View().device.GetSamplePosition() > 0; }, 10s));
+    Server().Restart();
+    ASSERT_TRUE(Server().running);
+    EXPECT_TRUE(WaitUntil([&] { return View().running == 0 && !messages.Ids().empty(); }, 10s));
+    EXPECT_EQ(messages.Ids(), std::vector<UINT>{IDP_WAVEIN_LOST});
+    messages.Clear();
+
+    player.Play("e2", {"3", "pluck", "E2", "repeat", "9"});
+    ClickStartStop();
+    ASSERT_EQ(View().running, 1) << "the start after the restart failed";
+    EXPECT_TRUE(WaitUntil([] { return ShowsE2(); }, 20s))
+        << "detected " << ControlText(IDC_DETECTED_HZ).toStdString();
+    ClickStartStop();
+    EXPECT_TRUE(messages.Ids().empty());
+}
+
 // Last: the window goes for good (the harness starts the application again
 // for any test that follows in the same process).
 TEST_F(LiveAudio, ClosingTheWindowWhileItDetectsEndsCleanly) {

@@ -248,4 +248,76 @@ TEST_F(LiveAudioTool, ALostDeviceEndsTheRunWithOneLine) {
     EXPECT_EQ(tool.out.back(), '\n');
 }
 
+// The records of a run on `device` for `seconds`, which must end well.
+std::vector<JsonRecord> RecordsOf(const std::string& device, const std::string& seconds,
+                                  const std::string& errPath) {
+    ToolProcess tool({"--input", device, "--duration", seconds, "--format", "json"}, errPath);
+    EXPECT_EQ(tool.Wait(), 0) << ReadBytes(errPath);
+    return ParseJsonLines(tool.out);
+}
+
+// A new server at the same address, as after an update or a restart of the
+// user's audio: the next runs list its inputs and record from its default
+// input and from an input named as before.
+TEST_F(LiveAudioTool, RunsAfterTheServerWasRestartedListAndRecord) {
+    EXPECT_FALSE(RecordsOf("default", "1", dir.Path("err")).empty());
+    server.Restart();
+    ASSERT_TRUE(server.running);
+    second = LoadSink("corvane_second", "Second");
+    ASSERT_GE(second, 0);
+    Play("corvane_first", "E2");
+    Play("corvane_second", "G3");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(IdOf("Monitor of Second").empty());
+
+    struct RunCase {
+        const char* device;
+        const char* note;
+    };
+    for (const RunCase c : {RunCase{"default", "E"}, RunCase{"Monitor of Second", "G"}}) {
+        SCOPED_TRACE(c.device);
+        const auto counts = NoteCounts(RecordsOf(c.device, "2", dir.Path("err")));
+        EXPECT_GE(counts.count(c.note) ? counts.at(c.note) : 0, 1);
+    }
+}
+
+// Restarted during a run: the run ends with the loss in one line, and the
+// next run records from the new server.
+TEST_F(LiveAudioTool, AServerRestartedDuringARunEndsItAndTheNextRunRecords) {
+    {
+        ToolProcess tool({"--input", "default", "--format", "json"}, dir.Path("err"));
+        ASSERT_GE(tool.ReadLines(1, 10s), 1u) << ReadBytes(dir.Path("err"));
+        server.Restart();
+        ASSERT_TRUE(server.running);
+        EXPECT_EQ(tool.Wait(), 1);
+        const std::string err = ReadBytes(dir.Path("err"));
+        EXPECT_EQ(SplitLines(err).size(), 1u) << err;
+        EXPECT_NE(err.find("default: the input device is no longer available"), std::string::npos)
+            << err;
+    }
+    Play("corvane_first", "E2");
+    const auto counts = NoteCounts(RecordsOf("default", "2", dir.Path("err")));
+    EXPECT_GE(counts.count("E") ? counts.at("E") : 0, 1);
+}
+
+// A server that takes the connection and answers nothing (stopped): the
+// list and a run each give up after about a second, say why, and end with
+// exit status 1 without a partial list.
+TEST_F(LiveAudioTool, AServerThatDoesNotAnswerEndsTheListAndTheRunWithStatusOne) {
+    server.Pause();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--list-inputs"},
+          std::vector<std::string>{"--input", "default", "--duration", "1"}}) {
+        SCOPED_TRACE(args[0]);
+        ToolProcess tool(args, dir.Path("err"));
+        EXPECT_EQ(tool.Wait(), 1);
+        // One second of waiting, and the tool's own start and end around it.
+        EXPECT_LT(tool.elapsed, 3s);
+        EXPECT_EQ(tool.out, "");
+        const std::string err = ReadBytes(dir.Path("err"));
+        EXPECT_NE(err.find("cannot read the list of input devices"), std::string::npos) << err;
+    }
+    server.Resume();
+}
+
 }  // namespace
