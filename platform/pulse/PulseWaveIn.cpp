@@ -25,7 +25,9 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kServerTimeout = std::chrono::milliseconds(1000);
 
 // The program reads what was recorded every 100 ms; audio in pieces of that
-// length wakes the client once per piece.
+// length wakes the client once per piece. The stream asks for nothing else
+// that would wake it: no timing updates (automatic or interpolated), no
+// latency queries; each wake-up takes all that has arrived.
 constexpr DWORD kPiecesPerSecond = 10;
 
 // What the desktop's mixer and microphone indicator show for us.

@@ -2,11 +2,16 @@
 // the queue discipline every driver keeps, run against the scripted driver.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/core/ScriptedWaveIn.h"
 #include "platform/core/WaveIn.h"
+#include "platform/core/WaveInDriver.h"
 #include "tests/platform/TestWindow.h"
 
 namespace {
@@ -213,6 +218,77 @@ TEST_F(WaveInCalls, AClosedHandleIsUnknownAfterwards) {
     MMTIME time{};
     EXPECT_EQ(waveInGetPosition(handle, &time, sizeof time), MMSYSERR_INVALHANDLE);
     EXPECT_EQ(waveInClose(handle), MMSYSERR_INVALHANDLE);
+}
+
+// A driver that counts the open streams as every driver reads them, and
+// whose streams' Close waits until the test lets it end.
+class ClosingDriver : public platform::WaveInDriver {
+public:
+    class Stream : public platform::WaveInStream {
+    public:
+        explicit Stream(ClosingDriver& driver_) : driver(driver_) {}
+        MMRESULT Prepare(WAVEHDR&) override { return MMSYSERR_NOERROR; }
+        MMRESULT Unprepare(WAVEHDR&) override { return MMSYSERR_NOERROR; }
+        MMRESULT Add(WAVEHDR&) override { return MMSYSERR_NOERROR; }
+        MMRESULT Start() override { return MMSYSERR_NOERROR; }
+        MMRESULT Reset() override { return MMSYSERR_NOERROR; }
+        MMRESULT GetPosition(MMTIME& time) override {
+            time.wType = TIME_SAMPLES;
+            time.u.sample = 0;
+            return MMSYSERR_NOERROR;
+        }
+        MMRESULT Close() override {
+            std::unique_lock lock(driver.guard);
+            driver.closing = true;
+            driver.changed.notify_all();
+            driver.changed.wait(lock, [&] { return driver.mayClose; });
+            return MMSYSERR_NOERROR;
+        }
+
+    private:
+        ClosingDriver& driver;
+    };
+
+    UINT GetNumDevs() override { return platform::OpenWaveInStreams(); }
+    MMRESULT GetDevCaps(UINT, WAVEINCAPS&) override { return MMSYSERR_BADDEVICEID; }
+    MMRESULT Query(UINT, const WAVEFORMATEX&) override { return MMSYSERR_NOERROR; }
+    MMRESULT Open(UINT, const WAVEFORMATEX&, HWND, HWAVEIN,
+                  std::unique_ptr<platform::WaveInStream>& stream) override {
+        stream = std::make_unique<Stream>(*this);
+        return MMSYSERR_NOERROR;
+    }
+
+    std::mutex guard;
+    std::condition_variable changed;
+    bool closing = false;
+    bool mayClose = false;
+};
+
+// A stream that waveInClose is still closing counts as open for the driver:
+// its choice of device or connection must not change under it.
+TEST(WaveInOpenStreams, AStreamBeingClosedStillCountsUntilItsCloseReturns) {
+    auto owned = std::make_unique<ClosingDriver>();
+    ClosingDriver& driver = *owned;
+    platform::SetWaveInDriver(std::move(owned));
+    HWAVEIN handle = nullptr;
+    const WAVEFORMATEX format = MonoPcm16();
+    ASSERT_EQ(waveInOpen(&handle, 0, &format, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+    EXPECT_EQ(waveInGetNumDevs(), 1u);
+
+    std::thread closer([&] { EXPECT_EQ(waveInClose(handle), MMSYSERR_NOERROR); });
+    {
+        std::unique_lock lock(driver.guard);
+        driver.changed.wait(lock, [&] { return driver.closing; });
+    }
+    EXPECT_EQ(waveInGetNumDevs(), 1u) << "counted as closed before its Close returned";
+    {
+        std::lock_guard lock(driver.guard);
+        driver.mayClose = true;
+    }
+    driver.changed.notify_all();
+    closer.join();
+    EXPECT_EQ(waveInGetNumDevs(), 0u);
+    platform::SetWaveInDriver(nullptr);
 }
 
 }  // namespace
