@@ -1,7 +1,9 @@
 // The sound-server driver on a server of the test's own: sources listed by
 // their descriptions, inputs before monitors, the default source; a chosen
 // source that goes and the default that changes while recording; a server
-// that stops answering; and the driver choice without a server.
+// that stops answering; a server restarted between starts or while
+// recording, reached again at the next start; a list cut short; and the
+// driver choice without a server.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -24,8 +26,8 @@
 #include "platform/core/WaveInDriver.h"
 #include "platform/pulse/PulseWaveIn.h"
 #include "platform/system/SystemWaveIn.h"
-#include "tests/support/SoundServer.h"
 #include "tests/platform/TestWindow.h"
+#include "tests/support/SoundServer.h"
 
 namespace {
 
