@@ -35,7 +35,7 @@ bool CaptureSession::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     return message == WIM_DEVICE_LOST && lost != nullptr && lost == device.hWaveIn;
 }
 
-void CaptureSession::End() {
+int CaptureSession::End() {
     device.Reset();
-    device.Close();
+    return device.Close();
 }

@@ -42,8 +42,9 @@ public:
     bool Handle(UINT message, WPARAM wParam, LPARAM lParam);
     // One poll, on the consumer's thread.
     void Poll() { transfer.TransferCaptured(); }
-    // Stops recording and closes the device (nothing when it is closed).
-    void End();
+    // Stops recording and closes the device (nothing when it is closed):
+    // 1 when closed, else the close has shown 61449 and it gives 0.
+    int End();
 
     CWaveFormat& format;
     CWaveInDevice& device;

@@ -18,6 +18,7 @@ namespace platform {
     X(Pa_OpenStream)                   \
     X(Pa_SetStreamFinishedCallback)    \
     X(Pa_StartStream)                  \
+    X(Pa_StopStream)                   \
     X(Pa_AbortStream)                  \
     X(Pa_CloseStream)                  \
     X(Pa_IsStreamActive)

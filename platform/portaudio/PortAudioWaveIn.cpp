@@ -173,7 +173,7 @@ public:
         // The result does not matter: a stream that is stopped already, or
         // whose device is gone, records nothing more either way.
         stopping.store(true);
-        if (stream) pa.Pa_AbortStream(stream);
+        if (stream) StopCapture();
         queue.ReturnAll();
         return MMSYSERR_NOERROR;
     }
@@ -182,13 +182,21 @@ public:
         if (!stream) return MMSYSERR_NOERROR;
         queue.Stop();
         stopping.store(true);
-        pa.Pa_AbortStream(stream);
+        StopCapture();
         const PaError error = pa.Pa_CloseStream(stream);
         stream = nullptr;
         return error == paNoError ? MMSYSERR_NOERROR : MMSYSERR_ERROR;
     }
 
 private:
+    // Stops the stream by asking its capture thread to end rather than by
+    // aborting it: an abort cancels the thread (pthread_cancel) wherever it
+    // waits inside ALSA, and a thread cancelled inside a call that the
+    // thread sanitizer intercepts ends the sanitized test programs. The
+    // queue is stopped already, so what the thread still delivers is
+    // dropped either way.
+    void StopCapture() { pa.Pa_StopStream(stream); }
+
     static int CaptureCallback(const void* input, void*, unsigned long frames,
                                const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags, void* self) {
         static_cast<PortAudioStream*>(self)->queue.Capture(static_cast<const BYTE*>(input), frames);

@@ -1,6 +1,7 @@
 // Recording through each real driver from a sound server of the test's own: a
-// plucked A2 is played into it while the device records, the window requeues blocks and a
-// worker moves the audio into the analyzer every 100 ms, as the tuner does.
+// plucked A2 is played into it while the device records, the window hands
+// the blocks back and a worker moves the audio into the analyzer at every
+// poll, all through the tuner's capture session.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "analysis/PitchAnalyzer.h"
+#include "capture/CaptureSession.h"
 #include "capture/CaptureTransfer.h"
 #include "capture/WaveInDevice.h"
 #include "platform/core/MessageBox.h"
@@ -51,12 +53,10 @@ TEST_P(RealCapture, APluckedA2ComesBackInOrderAtTheRightRateAndIsRecognised) {
     CWaveFormat format;
     std::int32_t deviceId = -1;
     CWaveInDevice device;
-    device.SetFormat(&format);
-    device.SetDeviceIdSource(&deviceId);
     CPitchAnalyzer analyzer;
     CCaptureTransfer transfer(device, analyzer);
-    transfer.SetFormat(&format);
-    transfer.startLag = format.MillisecondsToSamples(200);
+    CaptureSession capture(format, device, transfer);
+    capture.Connect(&deviceId);
 
     // Every device call runs on the window's thread, as in the tuner: the
     // start and the stop arrive there as messages of their own.
@@ -68,14 +68,11 @@ TEST_P(RealCapture, APluckedA2ComesBackInOrderAtTheRightRateAndIsRecognised) {
     std::vector<int> order;
     TestWindow window([&](const PostedMessage& m) {
         if (m.message == kStart) {
-            started = device.Query() && device.Open(reinterpret_cast<HWND>(m.lParam)) &&
-                      device.QueueBuffers();
-            if (started) device.Start();
+            started = capture.Begin(reinterpret_cast<HWND>(m.lParam), analyzer.sampleRate);
             return;
         }
         if (m.message == kStop) {
-            device.Reset();
-            closed = device.Close();
+            closed = capture.End();
             return;
         }
         if (m.message != MM_WIM_DATA) return;
@@ -86,13 +83,12 @@ TEST_P(RealCapture, APluckedA2ComesBackInOrderAtTheRightRateAndIsRecognised) {
             std::lock_guard lock(orderGuard);
             order.push_back(static_cast<int>(index));
         }
-        device.Requeue(header);
+        capture.Handle(m.message, m.wParam, m.lParam);
     });
 
     window.PostMessage(kStart, 0, reinterpret_cast<LPARAM>(static_cast<HWND>(&window)));
     ASSERT_TRUE(window.WaitHandled(1, 10s));
     ASSERT_EQ(started, 1);
-    transfer.ResetLastPosition();
 
     // The sound server takes a moment before the first audio arrives.
     const auto opened = Clock::now();
@@ -103,15 +99,16 @@ TEST_P(RealCapture, APluckedA2ComesBackInOrderAtTheRightRateAndIsRecognised) {
     testsupport::TonePlayer player(server.Address());
     ASSERT_EQ(player.Play("pluck", {"1.5", "pluck", "A2", "vol", "0.5", "repeat", "5"}), "");
 
-    // The worker's loop: poll, analyse every full block, sleep 100 ms.
+    // The worker's loop: poll, analyse every full block, sleep until the
+    // next poll.
     std::map<std::int32_t, int> notes;
     std::vector<std::pair<Clock::time_point, DWORD>> positions;
     const auto start = Clock::now();
     while (Clock::now() - start < 10s) {
         positions.emplace_back(Clock::now(), device.GetSamplePosition());
-        transfer.TransferCaptured();
+        capture.Poll();
         while (analyzer.ComputeSpectrumFrame() == 1) ++notes[analyzer.DetectPitch().noteIndex];
-        Sleep(100);
+        Sleep(CaptureSession::kPollMilliseconds);
     }
     EXPECT_EQ(player.Wait(), 0);
     const std::size_t handledBeforeStop = window.Handled();

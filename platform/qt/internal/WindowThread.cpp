@@ -3,10 +3,12 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QMetaObject>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +33,35 @@ WindowRegistry& Registry() {
 }
 
 const QEvent::Type kMessageEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type kCallEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// Calls handed to the window thread wait here, under a mutex of ours, and
+// Qt's queue carries only a bare event that says one is waiting. Qt hands
+// its events over under locks of its own, inside a library the thread
+// sanitizer cannot see into; a call that travelled inside Qt's event would
+// look to the sanitizer as written on one thread and read on another with
+// nothing between, and a real race in what the call touches could hide
+// among such reports.
+struct CallQueue {
+    std::mutex guard;
+    std::deque<std::function<void()>> calls;
+};
+
+CallQueue& Calls() {
+    static CallQueue queue;
+    return queue;
+}
+
+void RunOldestCall() {
+    std::function<void()> call;
+    {
+        std::lock_guard lock(Calls().guard);
+        if (Calls().calls.empty()) return;
+        call = std::move(Calls().calls.front());
+        Calls().calls.pop_front();
+    }
+    call();
+}
 
 class MessageEvent : public QEvent {
 public:
@@ -59,6 +90,13 @@ Dispatcher::Dispatcher() {
 
 Dispatcher::~Dispatcher() {
     theDispatcher.store(nullptr);
+    // Calls still waiting are dropped (their events went with the dispatcher),
+    // outside the guard: a dropped call tells its caller.
+    std::deque<std::function<void()>> dropped;
+    {
+        std::lock_guard lock(Calls().guard);
+        dropped.swap(Calls().calls);
+    }
 }
 
 Dispatcher* Dispatcher::Instance() {
@@ -66,6 +104,10 @@ Dispatcher* Dispatcher::Instance() {
 }
 
 bool Dispatcher::event(QEvent* e) {
+    if (e->type() == kCallEvent) {
+        RunOldestCall();
+        return true;
+    }
     if (e->type() != kMessageEvent) return QObject::event(e);
     auto* m = static_cast<MessageEvent*>(e);
     if (m->message == WM_CLOSE && pumpDepth > 0) {
@@ -113,20 +155,62 @@ bool OnWindowThread() {
     return !d || QThread::currentThread() == d->thread();
 }
 
+namespace {
+
+// The end of a call handed to the window thread, told to the thread that
+// waits for it. It is told when the call goes, which is after it ran or,
+// for a call dropped undelivered (the application ends), instead of it, so
+// the caller never waits for nothing.
+class CallDone {
+public:
+    void Tell() {
+        std::lock_guard lock(guard);
+        done = true;
+        told.notify_all();
+    }
+    void Wait() {
+        std::unique_lock lock(guard);
+        told.wait(lock, [this] { return done; });
+    }
+
+private:
+    std::mutex guard;
+    std::condition_variable told;
+    bool done = false;
+};
+
+class TellWhenGone {
+public:
+    explicit TellWhenGone(std::shared_ptr<CallDone> done_) : done(std::move(done_)) {}
+    ~TellWhenGone() { done->Tell(); }
+    TellWhenGone(const TellWhenGone&) = delete;
+    TellWhenGone& operator=(const TellWhenGone&) = delete;
+
+private:
+    std::shared_ptr<CallDone> done;
+};
+
+}  // namespace
+
 void CallOnWindowThread(const std::function<void()>& fn) {
     Dispatcher* d = theDispatcher.load();
     if (!d || QThread::currentThread() == d->thread()) {
         fn();
         return;
     }
-    QMetaObject::invokeMethod(
-        d, [&fn] { fn(); }, Qt::BlockingQueuedConnection);
+    auto done = std::make_shared<CallDone>();
+    PostToWindowThread([&fn, tell = std::make_shared<TellWhenGone>(done)] { fn(); });
+    done->Wait();
 }
 
 void PostToWindowThread(std::function<void()> fn) {
     Dispatcher* d = theDispatcher.load();
     if (!d) return;
-    QMetaObject::invokeMethod(d, std::move(fn), Qt::QueuedConnection);
+    {
+        std::lock_guard lock(Calls().guard);
+        Calls().calls.push_back(std::move(fn));
+    }
+    QCoreApplication::postEvent(d, new QEvent(kCallEvent));
 }
 
 int PumpDepth() {
