@@ -30,9 +30,12 @@ bool CaptureSession::Begin(HWND window, std::uint32_t sampleRate,
 }
 
 bool CaptureSession::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == MM_WIM_DATA) device.Requeue(reinterpret_cast<WAVEHDR*>(lParam));
-    const auto lost = reinterpret_cast<HWAVEIN>(wParam);
-    return message == WIM_DEVICE_LOST && lost != nullptr && lost == device.hWaveIn;
+    const auto from = reinterpret_cast<HWAVEIN>(wParam);
+    const bool current = from != nullptr && from == device.hWaveIn;
+    // A header returned by an earlier stream may be queued on the current
+    // one by now, its flags written by the audio thread: not even read.
+    if (message == MM_WIM_DATA && current) device.Requeue(reinterpret_cast<WAVEHDR*>(lParam));
+    return message == WIM_DEVICE_LOST && current;
 }
 
 int CaptureSession::End() {
