@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <limits>
+
+#include "analysis/RoundedMath.h"
 
 namespace {
 
@@ -74,7 +75,9 @@ inline BYTE ByteByIntervals(const Tables& t, double m) {
 }  // namespace
 
 BYTE LogByte(double magnitude, double scale) {
-    double v = std::log(magnitude + 1.0) * scale;
+    // The logarithm is the same bits on every system, and with it the
+    // thresholds found from it (see RoundedMath.h).
+    double v = RoundedLog(magnitude + 1.0) * scale;
     if (v > 255.0) v = 255.0;
     return static_cast<BYTE>(static_cast<int>(v));
 }
