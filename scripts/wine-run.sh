@@ -47,7 +47,7 @@ fi
 prefix=$(realpath -m "$prefix")
 
 export WINEPREFIX="$prefix"
-export WINEDEBUG=-all
+export WINEDEBUG=${WINEDEBUG:--all}
 # No prompts to install Mono or Gecko; no menu entries for the prefix.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # `wine reg add` takes its arguments in the locale's encoding.
@@ -94,13 +94,26 @@ set_up_prefix() {
   cp "$fonts/marlett.ttf" "$fonts/tahoma.ttf" "$fonts/tahomabd.ttf" "$prefix/drive_c/windows/Fonts/"
 }
 
-if ! server_running; then
+# Wine's desktop process, started with the services, meets the X server that
+# DISPLAY named then; a run under another X server (each xvfb-run has its
+# own) starts the wine server and its services anew.
+display_file="$prefix.display"
+ready() {
+  server_running && [ "$(cat "$display_file" 2>/dev/null)" = "${DISPLAY:-}" ]
+}
+
+if ! ready; then
   mkdir -p "$prefix"
   (
     flock 9
-    if ! server_running; then
+    if ! ready; then
+      if server_running; then
+        wineserver -k </dev/null >/dev/null 2>&1 || true
+        wineserver -w </dev/null >/dev/null 2>&1 || true
+      fi
       # The descriptor of the lock must not live on in the server.
       start_server 9>&-
+      echo "${DISPLAY:-}" >"$display_file"
       if [ ! -e "$prefix/.corvane-ready" ]; then
         set_up_prefix </dev/null >/dev/null 2>&1 9>&-
         touch "$prefix/.corvane-ready"
