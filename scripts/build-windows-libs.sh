@@ -31,7 +31,9 @@ declare -A options=(
   # Its configure adds _FORTIFY_SOURCE unless it is defined: mingw-w64's
   # fortified memcpy would need libssp at every link too.
   [opus]="configure: --disable-doc --disable-extra-programs --disable-stack-protector CPPFLAGS=-D_FORTIFY_SOURCE=0"
-  [libsndfile]="-DENABLE_EXTERNAL_LIBS=ON -DENABLE_MPEG=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF
+  # FLAC's headers declare its functions as DLL imports unless told that
+  # the library is static.
+  [libsndfile]="-DCMAKE_C_FLAGS=-DFLAC__NO_DLL -DENABLE_EXTERNAL_LIBS=ON -DENABLE_MPEG=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF
                 -DENABLE_CPACK=OFF -DINSTALL_MANPAGES=OFF -DINSTALL_PKGCONFIG_MODULE=ON"
   [libsamplerate]="-DLIBSAMPLERATE_EXAMPLES=OFF -DLIBSAMPLERATE_INSTALL=ON"
 )
@@ -166,10 +168,28 @@ build_with_configure() {
   make -C "$build" -j "$jobs" install >>"$build.log" 2>&1 || failed "building $(basename "$src")" "$build.log"
 }
 
+# What Opus's CMake build would install and its configure script does not:
+# the package file through which libsndfile's own finds it.
+write_opus_config() {
+  mkdir -p "$prefix/lib/cmake/Opus"
+  cat >"$prefix/lib/cmake/Opus/OpusConfig.cmake" <<'EOF_OPUS'
+# Opus, built statically by scripts/build-windows-libs.sh.
+get_filename_component(_opus_prefix "${CMAKE_CURRENT_LIST_DIR}/../../.." ABSOLUTE)
+if(NOT TARGET Opus::opus)
+  add_library(Opus::opus STATIC IMPORTED)
+  set_target_properties(Opus::opus PROPERTIES
+    IMPORTED_LOCATION "${_opus_prefix}/lib/libopus.a"
+    INTERFACE_INCLUDE_DIRECTORIES "${_opus_prefix}/include;${_opus_prefix}/include/opus")
+endif()
+set(Opus_FOUND TRUE)
+EOF_OPUS
+}
+
 start=$SECONDS
 fetch_sources
 write_toolchain
 for p in "${packages[@]}"; do
   build_package "$p"
+  [ "$p" = opus ] && write_opus_config
 done
 say "the libraries are in $prefix ($((SECONDS - start)) s)"

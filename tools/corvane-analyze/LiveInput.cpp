@@ -108,7 +108,7 @@ int AnalyzeLiveInput(const InputDevice& input, const LiveSettings& settings, con
     PolledReceiver receiver;
 
     format.SetSampleRate(analyzer->sampleRate);
-    bool started = device->Query() && device->Open(&receiver);
+    bool started = device->Query() && device->Open(receiver.Window());
     if (started && !device->QueueBuffers()) {
         lines.Say("cannot queue the capture buffers");
         started = false;
