@@ -3,8 +3,9 @@
 # installs the packages, then builds and tests three configurations
 # (release, AddressSanitizer + UndefinedBehaviorSanitizer, ThreadSanitizer)
 # and runs the tests that need a sound server or an X server; builds the
-# Windows programs and runs their tests under Wine; then builds the Debian
-# package and checks it.
+# Windows programs and runs their tests under Wine, checks that both systems'
+# corvane-analyze give the same records, and builds the Windows installer and
+# checks it under Wine; then builds the Debian package and checks it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -54,10 +55,22 @@ if ctest --test-dir build/windows -N -L "audio|x11" | grep -q "Total Tests: [1-9
     ctest --test-dir build/windows -L "audio|x11" --output-on-failure
 fi
 
+# One answer on every system: corvane-analyze.exe under Wine prints what the
+# Linux build prints, byte for byte.
+step "corvane-analyze: Linux and Windows (Wine) give the same records"
+./scripts/check-windows-analyze.sh build/default build/windows
+
+# The Windows installer and the portable .zip, built by the documented
+# command; installed, started and uninstalled silently under Wine.
+step "Windows package"
+version=$(sed -nE 's/^project\(Corvane VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
+cmake --workflow --preset windows-package
+xvfb-run -a -s "-screen 0 1024x768x24" \
+  ./scripts/check-windows-installer.sh "build/windows-package/Corvane-${version}-win64.exe"
+
 # The Debian package, built by the documented command, and its checks.
 step "Debian package"
 cmake --workflow --preset package
-version=$(sed -nE 's/^project\(Corvane VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
 ./packaging/check-package.sh "build/package/corvane_${version}_$(dpkg --print-architecture).deb" "$version"
 
 step "all tests passed"
