@@ -36,7 +36,7 @@ key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Corvane'
 installed=(corvane-analyze.exe README.txt LICENSE.txt manual/ja.html manual/en.html
   manual/manual.css Uninstall.exe)
 window_program=false
-if unzip -l "${installer%.exe}.zip" 2>/dev/null | grep -q '/corvane\.exe$'; then
+if cmake -E tar tf "${installer%.exe}.zip" 2>/dev/null | grep -q '/corvane\.exe$'; then
   window_program=true
   installed+=(corvane.exe)
 fi
