@@ -54,6 +54,8 @@ if ctest --test-dir build/windows -N -L "audio|x11" | grep -q "Total Tests: [1-9
   ./scripts/with-virtual-audio.sh xvfb-run -a -s "-screen 0 1024x768x24" \
     ctest --test-dir build/windows -L "audio|x11" --output-on-failure
 fi
+step "corvane-analyze.exe live input (Wine, virtual sound source)"
+./scripts/with-virtual-audio.sh ./scripts/check-windows-live.sh build/windows
 
 # One answer on every system: corvane-analyze.exe under Wine prints what the
 # Linux build prints, byte for byte.
