@@ -71,15 +71,29 @@ constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
 // A series is summed until its terms fall below 2^-110 of the sum.
 constexpr double kNegligible = 0x1p-110;
 
+// -1 / (k (k + 1)) for k = 1 .. kTaylorTerms: the factor from one Taylor
+// term of the sine or cosine to the next, apart from r^2.
+constexpr int kTaylorTerms = 40;
+struct TaylorFactors {
+    Dd values[kTaylorTerms + 1];
+    TaylorFactors() : values{} {
+        for (int k = 1; k <= kTaylorTerms; ++k) {
+            values[k] = Neg(Div({1.0, 0.0}, {static_cast<double>(k) * (k + 1), 0.0}));
+        }
+    }
+};
+
 // sin r or cos r for |r| <= pi/4 (a little more is harmless): the Taylor
-// series from its first term, r or 1.
+// series from its first term, r or 1; for |r| <= pi/4 it has fallen below
+// 2^-110 of the sum well before the factors run out.
 Dd TaylorSinCos(Dd r, bool cosine) {
+    static const TaylorFactors factors;
     const Dd r2 = Mul(r, r);
     Dd term = cosine ? Dd{1.0, 0.0} : r;
     Dd sum = term;
-    for (int k = cosine ? 1 : 2; std::fabs(term.hi) > kNegligible * std::fabs(sum.hi); k += 2) {
-        // term * -r^2 / (k (k + 1))
-        term = Div(Mul(term, Neg(r2)), {static_cast<double>(k) * (k + 1), 0.0});
+    for (int k = cosine ? 1 : 2;
+         k < kTaylorTerms && std::fabs(term.hi) > kNegligible * std::fabs(sum.hi); k += 2) {
+        term = Mul(Mul(term, r2), factors.values[k]);
         sum = Add(sum, term);
     }
     return sum;
@@ -96,6 +110,18 @@ Dd Reduce(double x, int& quadrant) {
     quadrant = static_cast<int>(static_cast<long long>(q) & 3);
     return r;
 }
+
+// 1/k for odd k up to kAtanhTerms: with |s| < 0.172 the series of atanh s
+// falls below 2^-110 of its sum by about k = 45.
+constexpr int kAtanhTerms = 61;
+struct OddReciprocals {
+    Dd values[kAtanhTerms + 1];
+    OddReciprocals() : values{} {
+        for (int k = 1; k <= kAtanhTerms; k += 2) {
+            values[k] = Div({1.0, 0.0}, {static_cast<double>(k), 0.0});
+        }
+    }
+};
 
 double RoundedSinCos(double x, bool cosine) {
     int quadrant = 0;
@@ -130,12 +156,14 @@ double RoundedLog(double x) {
         --e;
     }
     const Dd s = Div({m - 1.0, 0.0}, TwoSum(m, 1.0));  // m - 1 is exact here
+    static const OddReciprocals reciprocals;
     const Dd s2 = Mul(s, s);
     Dd power = s;
     Dd sum = s;
-    for (int k = 3; std::fabs(power.hi) > kNegligible * std::fabs(sum.hi); k += 2) {
+    for (int k = 3; k <= kAtanhTerms && std::fabs(power.hi) > kNegligible * std::fabs(sum.hi);
+         k += 2) {
         power = Mul(power, s2);
-        sum = Add(sum, Div(power, {static_cast<double>(k), 0.0}));
+        sum = Add(sum, Mul(power, reciprocals.values[k]));
     }
     const Dd lnM = {2.0 * sum.hi, 2.0 * sum.lo};
     const Dd total = Add(Mul({static_cast<double>(e), 0.0}, kLn2), lnM);
