@@ -78,13 +78,28 @@ start_server() {
   # Exits with 2, doing nothing, when a server already runs.
   wineserver -p </dev/null >/dev/null 2>&1 || true
   wine wineboot </dev/null >/dev/null 2>&1
+  if [ ! -e "$prefix/.corvane-ready" ]; then
+    set_up_prefix </dev/null >/dev/null 2>&1
+    touch "$prefix/.corvane-ready"
+  fi
+  # The desktop process (explorer.exe /desktop) is otherwise started by the
+  # first program that makes a window, with that program's output, and ends
+  # a few seconds after the last program, to be started again by the next.
+  # Started here it stays, held by its starter; rundll32 makes a window
+  # before it calls anything, and so waits until the desktop is up.
+  wine explorer.exe /desktop </dev/null >/dev/null 2>&1 &
+  wine rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1
 }
 
+# Without an X server (DISPLAY unset) the desktop runs on Wine's null
+# display driver instead of failing and being tried again by every program
+# that makes a window, a second each time.
 # Japanese text: the form's font and the menus' fall-back font come from
 # IPAPGothic; captions in Tahoma Bold find Japanese glyphs through the font
 # link; the caption buttons need Marlett.
 set_up_prefix() {
   local fonts=/usr/share/wine/fonts
+  wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11,null /f
   local replacements='HKCU\Software\Wine\Fonts\Replacements'
   wine reg add "$replacements" /v 'ＭＳ Ｐゴシック' /d IPAPGothic /f
   wine reg add "$replacements" /v 'MS UI Gothic' /d IPAPGothic /f
@@ -114,10 +129,6 @@ if ! ready; then
       # The descriptor of the lock must not live on in the server.
       start_server 9>&-
       echo "${DISPLAY:-}" >"$display_file"
-      if [ ! -e "$prefix/.corvane-ready" ]; then
-        set_up_prefix </dev/null >/dev/null 2>&1 9>&-
-        touch "$prefix/.corvane-ready"
-      fi
     fi
   ) 9>"$prefix.lock"
 fi
