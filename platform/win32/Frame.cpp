@@ -380,6 +380,14 @@ BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* context) {
         return FALSE;
     }
     activeView = view;
+    // One sunken edge, the view's: the frame gives its own up, as a frame
+    // with a view always has.
+    if (view->GetExStyle() & WS_EX_CLIENTEDGE) {
+        ::SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE,
+                            static_cast<LONG_PTR>(GetExStyle() & ~DWORD{WS_EX_CLIENTEDGE}));
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                       SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     return TRUE;
 }
 

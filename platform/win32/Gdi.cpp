@@ -95,6 +95,12 @@ BOOL CFont::CreatePointFont(int pointSizeTenths, LPCSTR faceName, CDC*) {
     return IsCreated();
 }
 
+BOOL CFont::CreateFromLogFont(const LOGFONTW& font) {
+    if (handle) return FALSE;
+    Own(::CreateFontIndirectW(&font));
+    return IsCreated();
+}
+
 // ---- device contexts ----
 
 CDC::CDC() : pen(&StockPen()), brush(&StockBrush()) {}

@@ -73,6 +73,8 @@ public:
     // empty or null face means the system's default face. Safe on any thread.
     // `dc` is accepted and not needed.
     BOOL CreatePointFont(int pointSizeTenths, LPCSTR faceName, CDC* dc = nullptr);
+    // A font of the layer's own (a template's font fitted to its face).
+    BOOL CreateFromLogFont(const LOGFONTW& font);
     // Stands for a font the system owns (a dialog's font); not freed here.
     void AttachSystemFont(HFONT font) { Own(font, false); }
     HFONT Handle() const { return static_cast<HFONT>(handle); }

@@ -55,7 +55,9 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 INT_PTR CALLBACK DialogProcedure(HWND hwnd, UINT message, WPARAM, LPARAM) {
     if (message != WM_INITDIALOG) return FALSE;
     CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
-    return wnd ? wnd->OnInitDialogMessage() : TRUE;
+    if (!wnd) return TRUE;
+    wnd->FitTemplateFont();
+    return wnd->OnInitDialogMessage();
 }
 
 }  // namespace platform
@@ -290,6 +292,35 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     // Menu items and accelerators carry 0 and 1; controls their notification.
     const UINT code = lParam != 0 ? HIWORD(wParam) : CN_COMMAND;
     return OnCmdMsg(id, static_cast<int>(code), nullptr, nullptr);
+}
+
+void CWnd::FitTemplateFont() {
+    auto font = reinterpret_cast<HFONT>(::SendMessageW(m_hWnd, WM_GETFONT, 0, 0));
+    LOGFONTW face{};
+    if (!font || ::GetObjectW(font, sizeof face, &face) == 0 || face.lfHeight >= 0) return;
+    HDC screen = ::GetDC(m_hWnd);
+    HGDIOBJ old = ::SelectObject(screen, font);
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(screen, &metrics);
+    ::SelectObject(screen, old);
+    ::ReleaseDC(m_hWnd, screen);
+    // The templates' fonts fill their em with a line (9 points: 12 pixels at
+    // 96 DPI). A face that stands in for them under another name (Wine's
+    // replacement of "ＭＳ Ｐゴシック" by IPAPGothic) has a taller line and
+    // wider letters, and the statics sized for the original cut its texts
+    // ("+40(高い)" needs 54 of 51 pixels). Drawn at em / line of its size,
+    // rounded, every text of the templates shows whole; the layout in dialog
+    // units stays the system's.
+    const LONG em = -face.lfHeight;
+    if (metrics.tmHeight <= em) return;
+    face.lfHeight = -((em * em * 2 + metrics.tmHeight) / (2 * metrics.tmHeight));
+    fittedFont.DeleteObject();
+    if (!fittedFont.CreateFromLogFont(face)) return;
+    ::SendMessageW(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(fittedFont.Handle()), FALSE);
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(fittedFont.Handle()), FALSE);
+    }
 }
 
 void CWnd::Paint() {

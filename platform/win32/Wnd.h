@@ -146,6 +146,9 @@ private:
     void Bind(HWND hwnd);
     void Unbind();
     void Paint();
+    // WM_INITDIALOG: the controls show the template's font, made smaller
+    // when another face stands in for the template's.
+    void FitTemplateFont();
 
     WNDPROC defaultProc = nullptr;
     bool destroying = false;
@@ -156,6 +159,7 @@ private:
     std::map<int, CWnd*> boundChildren;
     std::atomic<CFont*> currentFont{nullptr};
     mutable CFont systemFont;  // the template's font, owned by the dialog
+    CFont fittedFont;          // the template's font fitted to a stand-in face
     std::shared_ptr<platform::Surface> surface;
     std::atomic<bool> drawPending{false};
     std::atomic<bool> erasePending{false};
