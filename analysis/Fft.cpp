@@ -10,7 +10,11 @@
 // the same double on every machine. On x86-64 an AVX2 clone is chosen at run
 // time where the processor has it (not under ThreadSanitizer, whose
 // instrumentation of the run-time selector would run before it is set up).
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+// A build whose target has no run-time selector (ifunc) defines the macro
+// empty and gets the one plain version.
+#if defined(CORVANE_VECTOR_CLONES)
+#elif defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && \
+    !defined(__SANITIZE_THREAD__)
 #define CORVANE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define CORVANE_VECTOR_CLONES

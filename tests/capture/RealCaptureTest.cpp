@@ -2,8 +2,6 @@
 // played into it while the device records, the window requeues blocks and a
 // worker moves the audio into the analyzer every 100 ms, as the tuner does.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "capture/WaveInDevice.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Threads.h"
+#include "tests/platform/PlayedTone.h"
 #include "tests/platform/RealDrivers.h"
 #include "tests/platform/TestWindow.h"
 
@@ -33,8 +33,11 @@ constexpr std::int32_t kA2 = 25;  // A4 is 49, two octaves up
 class TempDir {
 public:
     TempDir() {
-        char name[] = "/tmp/corvane-capture.XXXXXX";
-        if (mkdtemp(name)) path = name;
+        std::error_code error;
+        const auto base = std::filesystem::temp_directory_path(error);
+        std::random_device seed;
+        const auto candidate = base / ("corvane-capture." + std::to_string(seed()));
+        if (!error && std::filesystem::create_directory(candidate, error)) path = candidate;
     }
     ~TempDir() {
         std::error_code ignored;
@@ -50,11 +53,9 @@ TEST_P(RealCapture, APluckedA2ComesBackInOrderAtTheRightRateAndIsRecognised) {
     platform::SetWaveInDriver(GetParam().create());
     TempDir dir;
     ASSERT_FALSE(dir.path.empty());
-    const std::string tone = (dir.path / "pluck.wav").string();
+    const auto tone = dir.path / "pluck.wav";
     // Six plucks of 1.5 s each, at a moderate level, as a guitar string.
-    const std::string make =
-        "sox -n -r 44100 -b 16 -c 1 " + tone + " synth 1.5 pluck A2 vol 0.5 repeat 5 2>/dev/null";
-    ASSERT_EQ(std::system(make.c_str()), 0);
+    ASSERT_TRUE(testing_support::MakePluckedA2(tone));
 
     CWaveFormat format;
     std::int32_t deviceId = -1;
@@ -97,7 +98,7 @@ TEST_P(RealCapture, APluckedA2ComesBackInOrderAtTheRightRateAndIsRecognised) {
         device.Requeue(header);
     });
 
-    window.PostMessage(kStart, 0, reinterpret_cast<LPARAM>(static_cast<HWND>(&window)));
+    window.Post(kStart, 0, reinterpret_cast<LPARAM>(window.Handle()));
     ASSERT_TRUE(window.WaitHandled(1, 10s));
     ASSERT_EQ(started, 1);
     transfer.ResetLastPosition();
@@ -107,10 +108,7 @@ TEST_P(RealCapture, APluckedA2ComesBackInOrderAtTheRightRateAndIsRecognised) {
     while (device.GetSamplePosition() == 0 && Clock::now() - opened < 10s) Sleep(10);
     ASSERT_GT(device.GetSamplePosition(), 0u) << "no audio arrived";
 
-    std::thread player([&] {
-        const std::string play = "paplay " + tone;
-        EXPECT_EQ(std::system(play.c_str()), 0);
-    });
+    std::thread player([&] { EXPECT_TRUE(testing_support::PlayFile(tone)); });
 
     // The worker's loop: poll, analyse every full block, sleep 100 ms.
     std::map<std::int32_t, int> notes;
@@ -124,7 +122,7 @@ TEST_P(RealCapture, APluckedA2ComesBackInOrderAtTheRightRateAndIsRecognised) {
     }
     player.join();
     const std::size_t handledBeforeStop = window.Handled();
-    window.PostMessage(kStop, 0, 0);
+    window.Post(kStop, 0, 0);
     // The stop, and after it the reset's four returned headers, which find
     // the headers unprepared and do nothing.
     EXPECT_TRUE(window.WaitHandled(handledBeforeStop + 5, 10s));

@@ -152,8 +152,8 @@ TEST_P(RealDriverContract, ASoundServerThatGoesAwayStopsRecordingButNotTheProgra
     const WAVEFORMATEX format = MonoPcm16();
     MessageLog window;
     HWAVEIN handle = nullptr;
-    ASSERT_EQ(waveInOpen(&handle, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(&window), 0,
-                         CALLBACK_WINDOW),
+    ASSERT_EQ(waveInOpen(&handle, WAVE_MAPPER, &format,
+                         reinterpret_cast<DWORD_PTR>(window.Handle()), 0, CALLBACK_WINDOW),
               MMSYSERR_NOERROR);
     std::vector<char> blocks[4];
     WAVEHDR headers[4]{};
