@@ -40,6 +40,7 @@ INT_PTR CDialog::DoModal() {
     const std::vector<WORD> words = platform::BuildDialogTemplate(*tmpl);
     ended = false;
     result = IDCANCEL;
+    SetLayoutTemplate(tmpl);
     PrepareToCreate(::DefDlgProcW);
     const INT_PTR code = ::DialogBoxIndirectParamW(
         ::GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(words.data()),

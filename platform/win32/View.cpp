@@ -53,8 +53,9 @@ CFormView::CFormView(UINT id) : templateId(id) {}
 BOOL CFormView::Create(CWnd* parentWnd, UINT id, CCreateContext* context) {
     const platform::DialogTemplate* tmpl = platform::ResourceRegistry::FindDialog(templateId);
     if (!tmpl) return FALSE;
+    // Not WS_CLIPCHILDREN: the picture shows through the labels.
     CREATESTRUCT cs{};
-    cs.style = static_cast<LONG>(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN);
+    cs.style = static_cast<LONG>(WS_CHILD | WS_VISIBLE);
     cs.dwExStyle = WS_EX_CLIENTEDGE;
     if (!PreCreateWindow(cs)) return FALSE;
     document = context ? context->m_pCurrentDoc : nullptr;
@@ -63,6 +64,7 @@ BOOL CFormView::Create(CWnd* parentWnd, UINT id, CCreateContext* context) {
     // form by its font; WM_CREATE reaches the view before the controls exist.
     const std::vector<WORD> words = platform::BuildDialogTemplate(
         *tmpl, static_cast<DWORD>(cs.style) | DS_CONTROL, cs.dwExStyle);
+    SetLayoutTemplate(tmpl);
     PrepareToCreate(::DefDlgProcW);
     HWND hwnd = ::CreateDialogIndirectParamW(
         ::GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(words.data()),

@@ -1,10 +1,12 @@
 #include "platform/win32/Wnd.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/Application.h"
 #include "platform/win32/Cp932.h"
+#include "platform/win32/Resources.h"
 #include "platform/win32/internal/Surface.h"
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
@@ -229,15 +231,17 @@ void CWnd::InvalidateRect(const RECT* rect, BOOL erase) {
 
 void CWnd::ShowPicture(const RECT* part) {
     if (!m_hWnd) return;
+    // The labels over the picture are drawn again on top of it.
+    constexpr UINT kWithLabels = RDW_INVALIDATE | RDW_ALLCHILDREN;
     if (!part) {
-        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, kWithLabels);
         return;
     }
     // The picture's pixels are 1/96 inch; the window's follow the system's DPI.
     const int dpi = platform::SystemDpi();
     RECT onScreen{part->left * dpi / 96, part->top * dpi / 96, (part->right * dpi + 95) / 96,
                   (part->bottom * dpi + 95) / 96};
-    ::InvalidateRect(m_hWnd, &onScreen, FALSE);
+    ::RedrawWindow(m_hWnd, &onScreen, nullptr, kWithLabels);
 }
 
 void CWnd::GetClientRect(RECT* rect) const {
@@ -294,32 +298,64 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     return OnCmdMsg(id, static_cast<int>(code), nullptr, nullptr);
 }
 
+namespace {
+
+// Horizontal and vertical dialog base units of `font`, as the dialog manager
+// takes them: the average width of the Latin letters, rounded, and the line
+// height. A dialog unit is a quarter of the first and an eighth of the second.
+SIZE BaseUnits(HWND window, HFONT font) {
+    HDC dc = ::GetDC(window);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(dc, &metrics);
+    static constexpr wchar_t kLetters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    SIZE letters{0, 0};
+    ::GetTextExtentPoint32W(dc, kLetters, 52, &letters);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(window, dc);
+    return SIZE{(letters.cx / 26 + 1) / 2, metrics.tmHeight};
+}
+
+}  // namespace
+
 void CWnd::FitTemplateFont() {
+    const platform::DialogTemplate* tmpl = std::exchange(layoutTemplate, nullptr);
     auto font = reinterpret_cast<HFONT>(::SendMessageW(m_hWnd, WM_GETFONT, 0, 0));
     LOGFONTW face{};
     if (!font || ::GetObjectW(font, sizeof face, &face) == 0 || face.lfHeight >= 0) return;
-    HDC screen = ::GetDC(m_hWnd);
-    HGDIOBJ old = ::SelectObject(screen, font);
-    TEXTMETRICW metrics{};
-    ::GetTextMetricsW(screen, &metrics);
-    ::SelectObject(screen, old);
-    ::ReleaseDC(m_hWnd, screen);
+    const SIZE standIn = BaseUnits(m_hWnd, font);
     // The templates' fonts fill their em with a line (9 points: 12 pixels at
     // 96 DPI). A face that stands in for them under another name (Wine's
     // replacement of "ＭＳ Ｐゴシック" by IPAPGothic) has a taller line and
-    // wider letters, and the statics sized for the original cut its texts
-    // ("+40(高い)" needs 54 of 51 pixels). Drawn at em / line of its size,
-    // rounded, every text of the templates shows whole; the layout in dialog
-    // units stays the system's.
+    // wider letters: the dialog manager then lays the template out larger
+    // than its author saw it (a string mark under the label above it), and
+    // the statics sized for the original cut its texts ("+40(高い)" needs 54
+    // of 51 pixels). Drawn at em / line of its size, rounded, every text of
+    // the templates shows whole, and laid out by that font the form has the
+    // size it was made for (177 x 164 units: 310 x 246 pixels at 96 DPI).
     const LONG em = -face.lfHeight;
-    if (metrics.tmHeight <= em) return;
-    face.lfHeight = -((em * em * 2 + metrics.tmHeight) / (2 * metrics.tmHeight));
+    if (standIn.cy <= em) return;
+    face.lfHeight = -((em * em * 2 + standIn.cy) / (2 * standIn.cy));
     fittedFont.DeleteObject();
     if (!fittedFont.CreateFromLogFont(face)) return;
+    const SIZE base = BaseUnits(m_hWnd, fittedFont.Handle());
     ::SendMessageW(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(fittedFont.Handle()), FALSE);
+    // The children are in the order of the template's items.
+    size_t item = 0;
     for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child;
-         child = ::GetWindow(child, GW_HWNDNEXT)) {
+         child = ::GetWindow(child, GW_HWNDNEXT), ++item) {
         ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(fittedFont.Handle()), FALSE);
+        if (!tmpl || item >= tmpl->items.size()) continue;
+        const platform::DialogItem& d = tmpl->items[item];
+        ::SetWindowPos(child, nullptr, ::MulDiv(d.x, base.cx, 4), ::MulDiv(d.y, base.cy, 8),
+                       ::MulDiv(d.cx, base.cx, 4), ::MulDiv(d.cy, base.cy, 8),
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (tmpl && !(GetStyle() & WS_CHILD)) {
+        RECT outer{0, 0, ::MulDiv(tmpl->cx, base.cx, 4), ::MulDiv(tmpl->cy, base.cy, 8)};
+        ::AdjustWindowRectEx(&outer, GetStyle(), FALSE, GetExStyle());
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
     }
 }
 
@@ -353,6 +389,17 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
                 // The picture covers the whole client area.
                 *result = 1;
                 return TRUE;
+            case WM_CTLCOLORSTATIC: {
+                // Labels show their text over the picture (a string mark
+                // reaches into the label above it); read-only edits, which
+                // ask the same, keep their face.
+                wchar_t className[16] = L"";
+                ::GetClassNameW(reinterpret_cast<HWND>(lParam), className, 16);
+                if (::lstrcmpiW(className, L"Static") != 0) break;
+                ::SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+                *result = reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH));
+                return TRUE;
+            }
             case WM_SIZE: {
                 const int dpi = platform::SystemDpi();
                 const int width = (LOWORD(lParam) * 96 + dpi - 1) / dpi;

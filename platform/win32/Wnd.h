@@ -25,6 +25,7 @@ class CDataExchange;
 
 namespace platform {
 class Surface;
+struct DialogTemplate;
 LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK DialogProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 }  // namespace platform
@@ -128,6 +129,8 @@ protected:
     // After the creating call: a creation that failed before its first
     // message binds nothing later.
     static void EndCreation();
+    // The template the next window is made from (FitTemplateFont).
+    void SetLayoutTemplate(const platform::DialogTemplate* tmpl) { layoutTemplate = tmpl; }
     // Gives this window a picture of its own, drawn by OnDraw and by device
     // contexts, shown when the window paints.
     void EnableSurface();
@@ -147,7 +150,8 @@ private:
     void Unbind();
     void Paint();
     // WM_INITDIALOG: the controls show the template's font, made smaller
-    // when another face stands in for the template's.
+    // when another face stands in for the template's, and are laid out by
+    // the font they show.
     void FitTemplateFont();
 
     WNDPROC defaultProc = nullptr;
@@ -160,6 +164,8 @@ private:
     std::atomic<CFont*> currentFont{nullptr};
     mutable CFont systemFont;  // the template's font, owned by the dialog
     CFont fittedFont;          // the template's font fitted to a stand-in face
+    // The template this window is being made from (dialogs and form views).
+    const platform::DialogTemplate* layoutTemplate = nullptr;
     std::shared_ptr<platform::Surface> surface;
     std::atomic<bool> drawPending{false};
     std::atomic<bool> erasePending{false};
