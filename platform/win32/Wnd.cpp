@@ -323,7 +323,6 @@ void CWnd::FitTemplateFont() {
     auto font = reinterpret_cast<HFONT>(::SendMessageW(m_hWnd, WM_GETFONT, 0, 0));
     LOGFONTW face{};
     if (!font || ::GetObjectW(font, sizeof face, &face) == 0 || face.lfHeight >= 0) return;
-    const SIZE standIn = BaseUnits(m_hWnd, font);
     // The templates' fonts fill their em with a line (9 points: 12 pixels at
     // 96 DPI). A face that stands in for them under another name (Wine's
     // replacement of "ＭＳ Ｐゴシック" by IPAPGothic) has a taller line and
@@ -333,12 +332,26 @@ void CWnd::FitTemplateFont() {
     // of 51 pixels). Drawn at em / line of its size, rounded, every text of
     // the templates shows whole, and laid out by that font the form has the
     // size it was made for (177 x 164 units: 310 x 246 pixels at 96 DPI).
-    const LONG em = -face.lfHeight;
-    if (standIn.cy <= em) return;
-    face.lfHeight = -((em * em * 2 + standIn.cy) / (2 * standIn.cy));
+    // Both are worked out at 96 DPI and scaled, so that at 200 % the form
+    // is the same picture at twice the size; a font's letters do not grow
+    // in proportion to its size.
+    const int dpi = platform::SystemDpi();
+    LOGFONTW at96 = face;
+    const LONG em96 = ::MulDiv(-face.lfHeight, 96, dpi);
+    at96.lfHeight = -em96;
+    CFont measured;
+    if (!measured.CreateFromLogFont(at96)) return;
+    const LONG line96 = BaseUnits(m_hWnd, measured.Handle()).cy;
+    if (line96 <= em96) return;
+    at96.lfHeight = -((em96 * em96 * 2 + line96) / (2 * line96));
+    CFont fitted96;
+    if (!fitted96.CreateFromLogFont(at96)) return;
+    const SIZE base96 = BaseUnits(m_hWnd, fitted96.Handle());
+    face.lfHeight = -::MulDiv(-at96.lfHeight, dpi, 96);
     fittedFont.DeleteObject();
     if (!fittedFont.CreateFromLogFont(face)) return;
-    const SIZE base = BaseUnits(m_hWnd, fittedFont.Handle());
+    const auto x = [&](int units) { return ::MulDiv(units, base96.cx * dpi, 4 * 96); };
+    const auto y = [&](int units) { return ::MulDiv(units, base96.cy * dpi, 8 * 96); };
     ::SendMessageW(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(fittedFont.Handle()), FALSE);
     // The children are in the order of the template's items.
     size_t item = 0;
@@ -347,12 +360,11 @@ void CWnd::FitTemplateFont() {
         ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(fittedFont.Handle()), FALSE);
         if (!tmpl || item >= tmpl->items.size()) continue;
         const platform::DialogItem& d = tmpl->items[item];
-        ::SetWindowPos(child, nullptr, ::MulDiv(d.x, base.cx, 4), ::MulDiv(d.y, base.cy, 8),
-                       ::MulDiv(d.cx, base.cx, 4), ::MulDiv(d.cy, base.cy, 8),
+        ::SetWindowPos(child, nullptr, x(d.x), y(d.y), x(d.cx), y(d.cy),
                        SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (tmpl && !(GetStyle() & WS_CHILD)) {
-        RECT outer{0, 0, ::MulDiv(tmpl->cx, base.cx, 4), ::MulDiv(tmpl->cy, base.cy, 8)};
+        RECT outer{0, 0, x(tmpl->cx), y(tmpl->cy)};
         ::AdjustWindowRectEx(&outer, GetStyle(), FALSE, GetExStyle());
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                        SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
