@@ -2,8 +2,9 @@
 # Builds Corvane and passes every test on a fresh Debian 12 machine:
 # installs the packages, then builds and tests three configurations
 # (release, AddressSanitizer + UndefinedBehaviorSanitizer, ThreadSanitizer)
-# and runs the tests that need a sound server or an X server; then builds
-# the Debian package and checks it.
+# and runs the tests that need a sound server or an X server; builds the
+# Windows programs and runs their tests under Wine; then builds the Debian
+# package and checks it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -36,6 +37,22 @@ for preset in default tsan; do
       ctest --test-dir "build/$preset" -L "audio|x11" --output-on-failure
   fi
 done
+
+# The Windows programs, cross-built with mingw-w64, and their tests under
+# Wine: first those that need nothing, then those that need the virtual sound
+# source or an X server. The tests' Wine prefix and its wine server belong to
+# the build folder; the server is ended when the script ends.
+step "build windows"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+trap './scripts/wine-run.sh --stop build/windows' EXIT
+step "test windows (Wine)"
+ctest --preset windows -j "$jobs"
+if ctest --test-dir build/windows -N -L "audio|x11" | grep -q "Total Tests: [1-9]"; then
+  step "audio and X11 tests (windows, Wine)"
+  ./scripts/with-virtual-audio.sh xvfb-run -a -s "-screen 0 1024x768x24" \
+    ctest --test-dir build/windows -L "audio|x11" --output-on-failure
+fi
 
 # The Debian package, built by the documented command, and its checks.
 step "Debian package"

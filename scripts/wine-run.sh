@@ -47,7 +47,7 @@ fi
 prefix=$(realpath -m "$prefix")
 
 export WINEPREFIX="$prefix"
-export WINEDEBUG=-all
+export WINEDEBUG=${WINEDEBUG:--all}
 # No prompts to install Mono or Gecko; no menu entries for the prefix.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # `wine reg add` takes its arguments in the locale's encoding.
@@ -78,13 +78,28 @@ start_server() {
   # Exits with 2, doing nothing, when a server already runs.
   wineserver -p </dev/null >/dev/null 2>&1 || true
   wine wineboot </dev/null >/dev/null 2>&1
+  if [ ! -e "$prefix/.corvane-ready" ]; then
+    set_up_prefix </dev/null >/dev/null 2>&1
+    touch "$prefix/.corvane-ready"
+  fi
+  # The desktop process (explorer.exe /desktop) is otherwise started by the
+  # first program that makes a window, with that program's output, and ends
+  # a few seconds after the last program, to be started again by the next.
+  # Started here it stays, held by its starter; rundll32 makes a window
+  # before it calls anything, and so waits until the desktop is up.
+  wine explorer.exe /desktop </dev/null >/dev/null 2>&1 &
+  wine rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1
 }
 
+# Without an X server (DISPLAY unset) the desktop runs on Wine's null
+# display driver instead of failing and being tried again by every program
+# that makes a window, a second each time.
 # Japanese text: the form's font and the menus' fall-back font come from
 # IPAPGothic; captions in Tahoma Bold find Japanese glyphs through the font
 # link; the caption buttons need Marlett.
 set_up_prefix() {
   local fonts=/usr/share/wine/fonts
+  wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11,null /f
   local replacements='HKCU\Software\Wine\Fonts\Replacements'
   wine reg add "$replacements" /v 'ＭＳ Ｐゴシック' /d IPAPGothic /f
   wine reg add "$replacements" /v 'MS UI Gothic' /d IPAPGothic /f
@@ -94,17 +109,26 @@ set_up_prefix() {
   cp "$fonts/marlett.ttf" "$fonts/tahoma.ttf" "$fonts/tahomabd.ttf" "$prefix/drive_c/windows/Fonts/"
 }
 
-if ! server_running; then
+# Wine's desktop process, started with the services, meets the X server that
+# DISPLAY named then; a run under another X server (each xvfb-run has its
+# own) starts the wine server and its services anew.
+display_file="$prefix.display"
+ready() {
+  server_running && [ "$(cat "$display_file" 2>/dev/null)" = "${DISPLAY:-}" ]
+}
+
+if ! ready; then
   mkdir -p "$prefix"
   (
     flock 9
-    if ! server_running; then
+    if ! ready; then
+      if server_running; then
+        wineserver -k </dev/null >/dev/null 2>&1 || true
+        wineserver -w </dev/null >/dev/null 2>&1 || true
+      fi
       # The descriptor of the lock must not live on in the server.
       start_server 9>&-
-      if [ ! -e "$prefix/.corvane-ready" ]; then
-        set_up_prefix </dev/null >/dev/null 2>&1 9>&-
-        touch "$prefix/.corvane-ready"
-      fi
+      echo "${DISPLAY:-}" >"$display_file"
     fi
   ) 9>"$prefix.lock"
 fi

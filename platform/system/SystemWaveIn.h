@@ -1,5 +1,6 @@
-// The wave-input driver the programs install: the desktop sound server's own
-// protocol whenever a server answers, PortAudio otherwise (bare ALSA, JACK).
+// The wave-input driver the programs install. On Linux: the desktop sound
+// server's own protocol whenever a server answers, PortAudio otherwise (bare
+// ALSA, JACK). On Windows: the system's wave input (platform/winmm).
 #pragma once
 
 #include <memory>
@@ -8,9 +9,9 @@
 
 namespace platform {
 
-// Costs nothing until a device is first asked for; the choice is made then
-// and again on every enumeration while nothing records, so that a server
-// that went away and came back is used again.
+// Costs nothing until a device is first asked for. On Linux the choice is
+// made then and again on every enumeration while nothing records, so that a
+// server that went away and came back is used again.
 std::unique_ptr<WaveInDriver> CreateSystemWaveInDriver();
 
 }  // namespace platform

@@ -3,7 +3,6 @@
 // query, reset and close, the size of the pieces recorded, and a server that
 // goes away while recording.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cstring>
@@ -16,12 +15,15 @@
 #include "platform/core/WaveIn.h"
 #include "platform/core/WaveInDriver.h"
 #include "tests/platform/RealDrivers.h"
-#include "tests/platform/SoundServer.h"
 #include "tests/platform/TestWindow.h"
+#ifndef _WIN32
+#include <stdlib.h>
+
+#include "tests/platform/SoundServer.h"
+#endif
 
 namespace {
 
-using testing_support::PrivateSoundServer;
 using testing_support::RealDriver;
 
 WAVEFORMATEX MonoPcm16() {
@@ -94,6 +96,12 @@ TEST_P(RealDriverContract, ResetReturnsEveryHeaderAndCloseReleasesTheDevice) {
     EXPECT_EQ(time.u.sample, 0u);
     EXPECT_EQ(waveInClose(handle), MMSYSERR_NOERROR);
 }
+
+// The system's wave input on Windows records in pieces of its own choice;
+// the two tests below are about the Linux drivers, and the second one starts
+// a sound server of its own, which a Windows program cannot.
+#ifndef _WIN32
+using testing_support::PrivateSoundServer;
 
 // Every piece PortAudio hands over wakes the audio thread and, behind the
 // default device, PulseAudio's plugin thread too; the program reads what was
@@ -200,6 +208,8 @@ TEST_P(RealDriverContract, ASoundServerThatGoesAwayStopsRecordingButNotTheProgra
     EXPECT_EQ(waveInClose(handle), MMSYSERR_INVALHANDLE);
     unsetenv("PULSE_SERVER");
 }
+
+#endif  // _WIN32
 
 INSTANTIATE_TEST_SUITE_P(EveryRealDriver, RealDriverContract,
                          ::testing::ValuesIn(testing_support::kRealDrivers),
