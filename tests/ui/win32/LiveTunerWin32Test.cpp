@@ -1,10 +1,13 @@
 // End to end under Wine on real audio: the tuner records through winmm from
 // the virtual sound source while live-tuner-test.sh plays a plucked E2 into
 // it. A click shows "Ｅ", the in-tune segment and the 6E and 4E marks; a
-// second click brings the idle picture back.
+// second click brings the idle picture back. The device dialog lists the
+// input devices Wine finds on the sound server.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "platform/core/WaveInDriver.h"
 #include "platform/system/SystemWaveIn.h"
@@ -72,6 +75,53 @@ TEST(Win32LiveTuner, APluckedE2ShowsEAndASecondClickTheIdlePicture) {
     const Screen s = Shown();
     ExpectMeter(s, View().analyzer, MeterIdle);
     ExpectAllMarks(s, View().analyzer, ToColorRef(kMarkGreen));
+}
+
+// The items of the device dialog's list, read by a timer of the window
+// thread while the dialog's modal loop runs, which then cancels it.
+std::vector<std::wstring> listedDevices;
+
+void CALLBACK ReadDeviceListAndCancel(HWND, UINT, UINT_PTR timer, DWORD) {
+    // The dialog: the top-level window of this thread that has the list.
+    HWND dialog = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND window, LPARAM found) {
+            if (!::GetDlgItem(window, IDC_DEVICE_LIST)) return TRUE;
+            *reinterpret_cast<HWND*>(found) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&dialog));
+    HWND list = dialog ? ::GetDlgItem(dialog, IDC_DEVICE_LIST) : nullptr;
+    if (!list) return;  // not up yet: the timer comes again
+    ::KillTimer(nullptr, timer);
+    const auto count = static_cast<int>(::SendMessageW(list, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[256] = L"";
+        if (::SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < 256) {
+            ::SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                           reinterpret_cast<LPARAM>(text));
+        }
+        listedDevices.emplace_back(text);
+    }
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+// Wine's wave input from the sound server: the default source ("PulseAudio")
+// and the null sink's monitor, after the mapper, as the system names them.
+TEST(Win32LiveTuner, TheDeviceDialogListsWinesInputDevices) {
+    listedDevices.clear();
+    ::SetTimer(nullptr, 0, 200, &ReadDeviceListAndCancel);
+    auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    ASSERT_NE(frame, nullptr);
+    frame->RunCommand(ID_INPUT_DEVICE);
+    ASSERT_GE(listedDevices.size(), 3u);
+    EXPECT_EQ(listedDevices[0], L"WAVE MAPPER");
+    bool monitor = false;
+    for (const std::wstring& name : listedDevices) {
+        if (name.find(L"Monitor of") != std::wstring::npos) monitor = true;
+    }
+    EXPECT_TRUE(monitor) << "no monitor source among " << listedDevices.size() << " items";
 }
 
 }  // namespace
