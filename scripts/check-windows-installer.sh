@@ -75,10 +75,18 @@ if $window_program; then
   if [ -z "${DISPLAY:-}" ]; then
     fail "no X server to show the window on (run under xvfb-run)"
   else
-    wine start /unix "$menu/Corvane.lnk" </dev/null >"$work/start.log" 2>&1 || true
+    # The frame's caption (IDR_MAINFRAME's first part).
+    title='^Ardentix Corvane$'
+    xdotool search --onlyvisible --name "$title" >/dev/null 2>&1 &&
+      fail "a Corvane window was there before the shortcut started"
+    # A shortcut to a missing file leaves `start` waiting on an error box.
+    grep -aq 'C:\\Program Files\\Corvane\\corvane.exe' "$menu/Corvane.lnk" ||
+      fail "the shortcut's target is not C:\\Program Files\\Corvane\\corvane.exe"
+    timeout 60 wine start /unix "$menu/Corvane.lnk" </dev/null >"$work/start.log" 2>&1 ||
+      fail "starting the shortcut failed or hung"
     shown=false
     for _ in $(seq 1 60); do
-      if xdotool search --onlyvisible --name 'Corvane|チューナ|Tuner' >/dev/null 2>&1; then
+      if xdotool search --onlyvisible --name "$title" >"$work/windows.txt" 2>&1; then
         shown=true
         break
       fi
