@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/RoundedMath.h"
+
 namespace {
 
 constexpr int kByteLevels = 256;
@@ -28,11 +30,21 @@ struct Tables {
 
     Tables() : values{}, intervalBytes{} {
         // Bisect over the bit patterns of non-negative doubles, which are
-        // ordered like the values themselves.
+        // ordered like the values themselves. The step of byte b lies near
+        // e^(b/40) - 1: a bracket of a few thousand doubles around it, once
+        // confirmed, leaves a dozen halvings instead of sixty.
         const auto top = std::bit_cast<std::uint64_t>(1.0e6);  // far into saturation
+        constexpr std::uint64_t kBracket = 4096;
         for (int b = 1; b < kByteLevels; ++b) {
             std::uint64_t below = 0;  // LogByte(0.0) = 0 < b
             std::uint64_t atOrAbove = top;
+            const auto guess =
+                std::bit_cast<std::uint64_t>(std::expm1(static_cast<double>(b) / kLogByteScale));
+            if (LogByte(std::bit_cast<double>(guess - kBracket), kLogByteScale) < b &&
+                LogByte(std::bit_cast<double>(guess + kBracket), kLogByteScale) >= b) {
+                below = guess - kBracket;
+                atOrAbove = guess + kBracket;
+            }
             while (atOrAbove - below > 1) {
                 const std::uint64_t mid = below + (atOrAbove - below) / 2;
                 if (LogByte(std::bit_cast<double>(mid), kLogByteScale) >= b) {
@@ -45,11 +57,15 @@ struct Tables {
         }
         values[kByteLevels] = std::numeric_limits<double>::infinity();
 
+        // The byte of each interval's start, from the steps just found: the
+        // expression rises with the magnitude, so it is the number of steps
+        // at or below the start.
         const auto first = std::bit_cast<std::int64_t>(kFirstInterval);
         for (int key = 0; key < kIntervalCount; ++key) {
-            const auto start =
-                first + (static_cast<std::int64_t>(key) << (kMantissaBits - kIntervalBits));
-            intervalBytes[key] = LogByte(std::bit_cast<double>(start), kLogByteScale);
+            const double start = std::bit_cast<double>(
+                first + (static_cast<std::int64_t>(key) << (kMantissaBits - kIntervalBits)));
+            const double* step = std::upper_bound(values + 1, values + kByteLevels, start);
+            intervalBytes[key] = static_cast<BYTE>(step - (values + 1));
         }
         intervalBytes[kIntervalCount] = 255;
     }
@@ -74,7 +90,9 @@ inline BYTE ByteByIntervals(const Tables& t, double m) {
 }  // namespace
 
 BYTE LogByte(double magnitude, double scale) {
-    double v = std::log(magnitude + 1.0) * scale;
+    // The logarithm is the same bits on every system, and with it the
+    // thresholds found from it (see RoundedMath.h).
+    double v = RoundedLog(magnitude + 1.0) * scale;
     if (v > 255.0) v = 255.0;
     return static_cast<BYTE>(static_cast<int>(v));
 }

@@ -1,7 +1,11 @@
 #include "analysis/Fft.h"
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <vector>
 
+#include "analysis/RoundedMath.h"
 #include "analysis/TableAllocation.h"
 
 // The butterfly and magnitude loops are written so that GCC vectorizes them;
@@ -10,7 +14,11 @@
 // the same double on every machine. On x86-64 an AVX2 clone is chosen at run
 // time where the processor has it (not under ThreadSanitizer, whose
 // instrumentation of the run-time selector would run before it is set up).
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+// A build whose target has no run-time selector (ifunc) defines the macro
+// empty and gets the one plain version.
+#if defined(CORVANE_VECTOR_CLONES)
+#elif defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && \
+    !defined(__SANITIZE_THREAD__)
 #define CORVANE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define CORVANE_VECTOR_CLONES
@@ -226,9 +234,19 @@ double CFft::Magnitude(std::int32_t n, const double* re, const double* im, doubl
 
 std::int32_t CFft::HammingWindow(std::int32_t count, std::int32_t n, double* out) {
     if (n <= 0) return 0;
-    const double step = (2.0 * kPi) / static_cast<double>(n - 1);
+    // The window's cosines are the same bits on every system (see
+    // RoundedMath.h) and cost about 1 us each: every analyzer of a process
+    // asks for the same length, so the last window made is kept.
+    static std::mutex lastWindowGuard;
+    static std::vector<double> lastWindow;
+    const std::lock_guard<std::mutex> lock(lastWindowGuard);
+    if (lastWindow.size() != static_cast<std::size_t>(n)) {
+        lastWindow.resize(static_cast<std::size_t>(n));
+        const double step = (2.0 * kPi) / static_cast<double>(n - 1);
+        for (std::int32_t j = 0; j < n; ++j) lastWindow[j] = 0.54 - RoundedCos(j * step) * 0.46;
+    }
     for (std::int32_t i = 0; i < count; ++i) out[i] = 0.0;
-    for (std::int32_t j = 0; j < n; ++j) out[j] = 0.54 - std::cos(j * step) * 0.46;
+    std::copy(lastWindow.begin(), lastWindow.end(), out);
     return n;
 }
 
@@ -280,7 +298,7 @@ void CFft::BuildSinTable() {
 
     // One sine and two square roots for the whole table: a rotation
     // recurrence fills the first eighth, the rest follows by symmetry.
-    double t = std::sin(kPi / static_cast<double>(n));
+    double t = RoundedSin(kPi / static_cast<double>(n));
     double dc = 2.0 * t * t;
     double ds = std::sqrt(dc * (2.0 - dc));
     t = 2.0 * dc;

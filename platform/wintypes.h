@@ -1,8 +1,33 @@
 // Plain platform types shared by every part of the program, including the
-// analysis engine, which must build without Qt and without PortAudio.
-// Sizes follow this machine (LP64): 32-bit DWORD and LONG, 64-bit pointers
-// and pointer-sized integers.
+// analysis engine, which must build without a window toolkit or audio library.
+// On Windows they are the system's own, from <windows.h>: an HWND is a real
+// window there. Elsewhere they are declared here with the same sizes as on
+// 64-bit Windows' data model where the program depends on it (32-bit DWORD
+// and LONG, pointer-sized WPARAM and LPARAM).
 #pragma once
+
+#ifdef _WIN32
+
+// The build defines WIN32_LEAN_AND_MEAN and NOMINMAX for every target; they
+// are repeated here for a file compiled without them. Lean <windows.h> leaves
+// out <mmsystem.h>, whose names the program's wave-input layer declares itself
+// (platform/core/WaveIn.h).
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+
+static_assert(sizeof(RECT) == 16);
+// <mmreg.h> guards its own WAVEFORMATEX with this name: a file that includes
+// the system's audio headers after this one keeps the one declared below.
+#define _WAVEFORMATEX_
+#else
 
 #include <cstddef>
 #include <cstdint>
@@ -55,6 +80,8 @@ struct RECT {
     LONG bottom;
 };
 static_assert(sizeof(RECT) == 16);
+
+#endif  // _WIN32
 
 constexpr WORD WAVE_FORMAT_PCM = 1;
 

@@ -1,4 +1,4 @@
-#include "platform/qt/Resources.h"
+#include "Resources.h"
 #include "res/Registration.h"
 
 void RegisterProgramResources() {

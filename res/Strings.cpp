@@ -5,7 +5,7 @@
 // the code page 932 bytes the window layer expects, and rejects any character
 // that code page 932 cannot hold. No conversion runs when the program starts.
 #include "CorvaneVersion.h"
-#include "platform/qt/Resources.h"
+#include "Resources.h"
 #include "res/VersionInfo.h"
 #include "res/resource.h"
 

@@ -3,7 +3,7 @@
 // Compiled with -finput-charset=UTF-8 -fexec-charset=CP932 (see
 // res/resources.cmake), like Strings.cpp: readable texts here, code page 932
 // bytes in the program, and a compile error for any character outside it.
-#include "platform/qt/Resources.h"
+#include "Resources.h"
 #include "res/resource.h"
 
 namespace {

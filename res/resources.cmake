@@ -22,7 +22,7 @@ add_library(corvane_resources OBJECT
   Templates.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/Images.cpp)
 target_include_directories(corvane_resources PUBLIC ${CORVANE_ROOT})
-target_link_libraries(corvane_resources PUBLIC corvane_platform_qt PRIVATE corvane_version)
+target_link_libraries(corvane_resources PUBLIC corvane_window_layer PRIVATE corvane_version)
 corvane_warnings(corvane_resources)
 
 # The texts of these two files are written in UTF-8 and must reach the window

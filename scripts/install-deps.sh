@@ -21,6 +21,11 @@ packages=(
   # and manual tests
   scdoc file dpkg-dev fakeroot lintian appstream desktop-file-utils man-db bash-completion
   libxml2-utils
+  # Windows: the cross compiler (POSIX thread model), GoogleTest's sources for
+  # it, Wine to run the programs and tests, its fonts, the installer builder
+  # (dpkg-dev, above, unpacks the source packages of the Windows libraries)
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
+  wine wine64 fonts-wine nsis
 )
 
 missing=()

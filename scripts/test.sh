@@ -2,8 +2,10 @@
 # Builds Corvane and passes every test on a fresh Debian 12 machine:
 # installs the packages, then builds and tests three configurations
 # (release, AddressSanitizer + UndefinedBehaviorSanitizer, ThreadSanitizer)
-# and runs the tests that need a sound server or an X server; then builds
-# the Debian package and checks it.
+# and runs the tests that need a sound server or an X server; builds the
+# Windows programs and runs their tests under Wine, checks that both systems'
+# corvane-analyze give the same records, and builds the Windows installer and
+# checks it under Wine; then builds the Debian package and checks it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -38,10 +40,40 @@ for preset in ci asan tsan; do
   fi
 done
 
+# The Windows programs, cross-built with mingw-w64, and their tests under
+# Wine: first those that need nothing, then those that need the virtual sound
+# source or an X server. The tests' Wine prefix and its wine server belong to
+# the build folder; the server is ended when the script ends.
+step "build windows"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+trap './scripts/wine-run.sh --stop build/windows' EXIT
+step "test windows (Wine)"
+ctest --preset windows -j "$jobs"
+if ctest --test-dir build/windows -N -L "audio|x11" | grep -q "Total Tests: [1-9]"; then
+  step "audio and X11 tests (windows, Wine)"
+  ./scripts/with-virtual-audio.sh xvfb-run -a -s "-screen 0 1024x768x24" \
+    ctest --test-dir build/windows -L "audio|x11" --output-on-failure
+fi
+step "corvane-analyze.exe live input (Wine, virtual sound source)"
+./scripts/with-virtual-audio.sh ./scripts/check-windows-live.sh build/windows
+
+# One answer on every system: corvane-analyze.exe under Wine prints what the
+# Linux build prints, byte for byte.
+step "corvane-analyze: Linux and Windows (Wine) give the same records"
+./scripts/check-windows-analyze.sh build/default build/windows
+
+# The Windows installer and the portable .zip, built by the documented
+# command; installed, started and uninstalled silently under Wine.
+step "Windows package"
+version=$(sed -nE 's/^project\(Corvane VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
+cmake --workflow --preset windows-package
+xvfb-run -a -s "-screen 0 1024x768x24" \
+  ./scripts/check-windows-installer.sh "build/windows-package/Corvane-${version}-win64.exe"
+
 # The Debian package, built by the documented command, and its checks.
 step "Debian package"
 cmake --workflow --preset package
-version=$(sed -nE 's/^project\(Corvane VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
 ./packaging/check-package.sh "build/package/corvane_${version}_$(dpkg --print-architecture).deb" "$version"
 
 step "all tests passed"

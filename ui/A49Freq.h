@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "Afx.h"
 #include "analysis/Settings.h"
-#include "platform/qt/Afx.h"
 
 class CA49Freq : public CDialog {
     DECLARE_DYNAMIC(CA49Freq)

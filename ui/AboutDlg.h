@@ -1,7 +1,7 @@
 // The about box: icon, program name and version, and an OK button.
 #pragma once
 
-#include "platform/qt/Afx.h"
+#include "Afx.h"
 
 class CAboutDlg : public CDialog {
 public:

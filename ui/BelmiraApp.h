@@ -2,7 +2,7 @@
 // the one tuner window.
 #pragma once
 
-#include "platform/qt/Afx.h"
+#include "Afx.h"
 
 class CBelmiraApp : public CWinApp {
 public:

@@ -3,7 +3,7 @@
 // marks it modified, closing the window never asks to save.
 #pragma once
 
-#include "platform/qt/Afx.h"
+#include "Afx.h"
 
 class CBelmiraDoc : public CDocument {
     DECLARE_DYNCREATE(CBelmiraDoc)

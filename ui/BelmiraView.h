@@ -7,12 +7,12 @@
 #include <atomic>
 #include <cstdint>
 
+#include "Afx.h"
 #include "analysis/PitchAnalyzer.h"
 #include "capture/CaptureSession.h"
 #include "capture/CaptureTransfer.h"
 #include "capture/WaveFormat.h"
 #include "capture/WaveInDevice.h"
-#include "platform/qt/Afx.h"
 
 class CBelmiraView : public CFormView {
     DECLARE_DYNCREATE(CBelmiraView)

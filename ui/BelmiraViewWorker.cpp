@@ -8,8 +8,8 @@
 // because the worker's text and font calls are carried out there, but leaves
 // user input queued, so that no second click or menu command enters the
 // handler that is waiting.
+#include "Application.h"
 #include "platform/core/Threads.h"
-#include "platform/qt/Application.h"
 #include "res/resource.h"
 #include "ui/BelmiraView.h"
 

@@ -1,9 +1,9 @@
 // Publication of one detection pass into the tuner form: the three text
 // fields, the button's short note name, the cents meter and the string marks.
 // Runs on the analysis worker; each text is set through the window thread.
+#include "Gdi.h"
+#include "Wnd.h"
 #include "analysis/PitchAnalyzer.h"
-#include "platform/qt/Gdi.h"
-#include "platform/qt/Wnd.h"
 #include "res/resource.h"
 
 void CPitchAnalyzer::DetectAndShow(CDC* dc) {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/qt/Afx.h"
+#include "Afx.h"
 
 class CInputDeviceDlg : public CDialog {
 public:

@@ -2,7 +2,7 @@
 // and notations, and the tuner view below it.
 #pragma once
 
-#include "platform/qt/Afx.h"
+#include "Afx.h"
 
 class CMainFrame : public CFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)

@@ -2,10 +2,10 @@
 // the tuner view. Both threads call these (the worker after each detection,
 // the window thread on repaint); each call has its own pen and brushes and
 // reads only rectangles that never change, so no lock is needed here.
+#include "Gdi.h"
 #include "analysis/Display.h"
 #include "analysis/PitchAnalyzer.h"
 #include "analysis/StringMarks.h"
-#include "platform/qt/Gdi.h"
 
 namespace {
 

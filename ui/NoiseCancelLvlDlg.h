@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "Afx.h"
 #include "analysis/Settings.h"
-#include "platform/qt/Afx.h"
 
 class CNoiseCancelLvlDlg : public CDialog {
     DECLARE_DYNAMIC(CNoiseCancelLvlDlg)

@@ -24,13 +24,18 @@ add_custom_target(corvane_manual DEPENDS ${CORVANE_BUILD_MANUAL_FILES})
 add_dependencies(corvane corvane_manual)
 
 # `cmake --install` puts the program, its desktop entry, its icon (in the
-# hicolor theme sizes made by res/imagegen) and the manual in the usual places.
+# hicolor theme sizes made by res/imagegen) and the manual in the usual places;
+# on Windows the program at the top of the folder and the manual in manual\.
 install(TARGETS corvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/${CORVANE_APP_ID}.desktop
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-foreach(size 16 32 64 128)
-  install(FILES ${CORVANE_ROOT}/res/images/corvane-${size}.png
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-    RENAME corvane.png)
-endforeach()
+# The desktop's menu entry and icons; on Windows the icon is in the program
+# and the Start-menu shortcut is the installer's.
+if(NOT WIN32)
+  install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/${CORVANE_APP_ID}.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  foreach(size 16 32 64 128)
+    install(FILES ${CORVANE_ROOT}/res/images/corvane-${size}.png
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+      RENAME corvane.png)
+  endforeach()
+endif()
 install(FILES ${CORVANE_MANUAL_SOURCES} DESTINATION ${CORVANE_MANUAL_DIR})

@@ -1,7 +1,7 @@
 // The tuner program. Its entry point is the window layer's, which registers
 // the resources and runs this application object.
+#include "Application.h"
 #include "platform/core/WaveInDriver.h"
-#include "platform/qt/Application.h"
 #include "platform/system/SystemWaveIn.h"
 #include "ui/BelmiraApp.h"
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/core/PostToWindow.h"
+
 namespace platform {
 
 CaptureQueue::CaptureQueue(HWND window_, HWAVEIN handle_, WORD frameBytes_)
@@ -104,9 +106,8 @@ void CaptureQueue::NotifierLoop() {
         WAVEHDR* header = nullptr;
         while (done.Pop(header)) {
             inFlight.fetch_sub(1);
-            if (window)
-                window->PostMessage(MM_WIM_DATA, reinterpret_cast<WPARAM>(handle),
-                                    reinterpret_cast<LPARAM>(header));
+            PostToWindow(window, MM_WIM_DATA, reinterpret_cast<WPARAM>(handle),
+                         reinterpret_cast<LPARAM>(header));
         }
         if (stopping.load()) return;
     }

@@ -4,6 +4,28 @@
 
 #include "platform/wintypes.h"
 
+#ifdef _WIN32
+
+// The heap is the system's own (HeapCreate, HeapAlloc and HeapDestroy of
+// <windows.h>). The program's calls pass through the test seam below first:
+// these function-like macros redirect them, as <windows.h> itself maps a
+// name such as MessageBox onto MessageBoxW. A parenthesised name,
+// `(HeapAlloc)(...)`, still reaches the system function.
+namespace platform {
+HANDLE CheckedHeapCreate(DWORD flOptions, SIZE_T dwInitialSize, SIZE_T dwMaximumSize);
+// Null for a handle that no CheckedHeapCreate gave, or one already destroyed:
+// the system's heap would be read through it.
+LPVOID CheckedHeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes);
+// FALSE for a handle that no CheckedHeapCreate gave, or one already destroyed.
+BOOL CheckedHeapDestroy(HANDLE hHeap);
+}  // namespace platform
+#define HeapCreate(options, initial, maximum) \
+    ::platform::CheckedHeapCreate(options, initial, maximum)
+#define HeapAlloc(heap, flags, bytes) ::platform::CheckedHeapAlloc(heap, flags, bytes)
+#define HeapDestroy(heap) ::platform::CheckedHeapDestroy(heap)
+
+#else
+
 constexpr DWORD HEAP_ZERO_MEMORY = 0x00000008;
 
 // Creates a heap; options and sizes are accepted as given (0, 0 makes a
@@ -14,6 +36,8 @@ HANDLE HeapCreate(DWORD flOptions, SIZE_T dwInitialSize, SIZE_T dwMaximumSize);
 LPVOID HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes);
 // Releases the heap and every block taken from it. FALSE for an unknown handle.
 BOOL HeapDestroy(HANDLE hHeap);
+
+#endif  // _WIN32
 
 namespace platform {
 

@@ -9,9 +9,11 @@
 
 #include "platform/wintypes.h"
 
+#ifndef _WIN32  // <windows.h> has them
 constexpr UINT MB_OK = 0x00000000;
 constexpr UINT MB_ICONEXCLAMATION = 0x00000030;
 constexpr int IDOK = 1;
+#endif
 
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = 0);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/PostToWindow.h"
+
 namespace platform {
 
 class WaveInScript::Stream : public WaveInStream {
@@ -249,7 +251,7 @@ bool WaveInScript::LoseDevice() {
         target = window;
         lost = handle;
     }
-    if (target) target->PostMessage(WIM_DEVICE_LOST, reinterpret_cast<WPARAM>(lost), 0);
+    PostToWindow(target, WIM_DEVICE_LOST, reinterpret_cast<WPARAM>(lost), 0);
     return true;
 }
 
@@ -284,9 +286,8 @@ void WaveInScript::AnswerPositionIn(UINT timeFormat) {
 
 void WaveInScript::PostAll(const std::vector<Posting>& postings) {
     for (const Posting& posting : postings) {
-        if (posting.window)
-            posting.window->PostMessage(MM_WIM_DATA, reinterpret_cast<WPARAM>(posting.handle),
-                                        reinterpret_cast<LPARAM>(posting.header));
+        PostToWindow(posting.window, MM_WIM_DATA, reinterpret_cast<WPARAM>(posting.handle),
+                     reinterpret_cast<LPARAM>(posting.header));
     }
 }
 

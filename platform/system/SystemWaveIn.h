@@ -1,5 +1,6 @@
-// The wave-input driver the programs install: the desktop sound server's own
-// protocol whenever a server answers, PortAudio otherwise (bare ALSA, JACK).
+// The wave-input driver the programs install. On Linux: the desktop sound
+// server's own protocol whenever a server answers, PortAudio otherwise (bare
+// ALSA, JACK). On Windows: the system's wave input (platform/winmm).
 #pragma once
 
 #include <memory>
@@ -8,10 +9,10 @@
 
 namespace platform {
 
-// Costs nothing until a device is first asked for; the choice is made then
-// and again at every list, query and open while nothing records, so that a
-// server that went away and came back (or a new one at its address) is used
-// again without a visit to the device list.
+// Costs nothing until a device is first asked for. On Linux the choice is
+// made then and again at every list, query and open while nothing records, so
+// that a server that went away and came back (or a new one at its address) is
+// used again without a visit to the device list.
 std::unique_ptr<WaveInDriver> CreateSystemWaveInDriver();
 
 }  // namespace platform

@@ -57,5 +57,8 @@ IndexedImage Scaled(const IndexedImage& image, int factor);
 // File images, byte for byte.
 std::vector<std::uint8_t> Bmp4(const IndexedImage& image);
 std::vector<std::uint8_t> Png(const IndexedImage& image);
+// An icon file of 4-bit images, opaque, in the given order (the Windows
+// build compiles it into the executable).
+std::vector<std::uint8_t> Ico4(const std::vector<IndexedImage>& images);
 
 }  // namespace imagegen

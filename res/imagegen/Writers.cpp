@@ -110,6 +110,41 @@ std::vector<std::uint8_t> Bmp4(const IndexedImage& img) {
     return b;
 }
 
+std::vector<std::uint8_t> Ico4(const std::vector<IndexedImage>& images) {
+    // Each image: the bitmap header with twice the height (colour rows and
+    // mask rows), the colour rows, then the 1-bit mask, all zero: opaque.
+    std::vector<Bytes> entries;
+    for (const IndexedImage& img : images) {
+        Bytes dib;
+        Dib4(dib, img);
+        const std::uint32_t doubled = static_cast<std::uint32_t>(img.height) * 2;
+        for (int i = 0; i < 4; ++i)
+            dib[8 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(doubled >> (8 * i));
+        const std::uint32_t maskBytes =
+            RowBytes(img.width, 1) * static_cast<std::uint32_t>(img.height);
+        dib.insert(dib.end(), maskBytes, 0);
+        entries.push_back(std::move(dib));
+    }
+    Bytes b;
+    Le16(b, 0);  // reserved
+    Le16(b, 1);  // icon
+    Le16(b, static_cast<std::uint32_t>(images.size()));
+    std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        b.push_back(static_cast<std::uint8_t>(images[i].width));
+        b.push_back(static_cast<std::uint8_t>(images[i].height));
+        b.push_back(16);  // colours
+        b.push_back(0);
+        Le16(b, 1);  // planes
+        Le16(b, 4);  // bits per pixel
+        Le32(b, static_cast<std::uint32_t>(entries[i].size()));
+        Le32(b, offset);
+        offset += static_cast<std::uint32_t>(entries[i].size());
+    }
+    for (const Bytes& e : entries) b.insert(b.end(), e.begin(), e.end());
+    return b;
+}
+
 std::vector<std::uint8_t> Png(const IndexedImage& img) {
     Bytes out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     Bytes ihdr;

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstring>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "analysis/NoteTable.h"
 #include "analysis/PitchAnalyzer.h"
+#include "platform/core/Cp932.h"
 #include "tests/SettingNumbers.h"
 
 namespace {
@@ -37,22 +36,6 @@ const char* const kLong[12][5] = {
     {"G#/Ab", "Gis(ｷﾞｽ)/As(ｱｽ)[Aes]", "Sol#/Lab", "嬰ﾄ/変ｲ", "ｿ#/ﾗb"},
 };
 
-std::string Convert(const std::string& text, const char* from, const char* to) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no iconv");
-    std::string in = text;
-    std::string out(text.size() * 4 + 4, '\0');
-    char* inPtr = in.data();
-    char* outPtr = out.data();
-    std::size_t inLeft = in.size();
-    std::size_t outLeft = out.size();
-    const std::size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
-    if (done == static_cast<std::size_t>(-1) || inLeft != 0) throw std::runtime_error("bad text");
-    out.resize(out.size() - outLeft);
-    return out;
-}
-
 // Checks one slot: terminated inside, nothing after the terminator, and the
 // bytes are exactly the code page 932 form of the expected text.
 void ExpectSlot(const char* slot, std::size_t size, const char* utf8, const std::string& where) {
@@ -60,8 +43,8 @@ void ExpectSlot(const char* slot, std::size_t size, const char* utf8, const std:
     ASSERT_LT(length, size) << where;
     for (std::size_t i = length; i < size; ++i) ASSERT_EQ(slot[i], '\0') << where;
     const std::string bytes(slot, length);
-    EXPECT_EQ(Convert(bytes, "CP932", "UTF-8"), utf8) << where;
-    EXPECT_EQ(bytes, Convert(utf8, "UTF-8", "CP932")) << where;
+    EXPECT_EQ(platform::Cp932ToUtf8(bytes), utf8) << where;
+    EXPECT_EQ(bytes, platform::Utf8ToCp932(utf8)) << where;
 }
 
 TEST(NoteNames, EverySlotHoldsItsCodePage932Text) {
@@ -107,8 +90,8 @@ TEST(NoteNames, LookupByNoteIndex) {
     auto a = std::make_unique<CPitchAnalyzer>();
     for (const Case& c : cases) {
         const int pc = PitchClass(c.noteIndex);
-        EXPECT_EQ(Convert(a->shortNoteNames[c.notation][pc], "CP932", "UTF-8"), c.shortName);
-        EXPECT_EQ(Convert(a->longNoteNames[c.notation][pc], "CP932", "UTF-8"), c.longName);
+        EXPECT_EQ(platform::Cp932ToUtf8(a->shortNoteNames[c.notation][pc]), c.shortName);
+        EXPECT_EQ(platform::Cp932ToUtf8(a->longNoteNames[c.notation][pc]), c.longName);
     }
     EXPECT_EQ(PitchClass(88), 3);
     EXPECT_EQ(PitchClass(1), 0);

@@ -81,7 +81,7 @@ protected:
         script->SetDevices({{"Mic", true}});
         device.SetFormat(&format);
         device.SetDeviceIdSource(&deviceId);
-        ASSERT_EQ(device.Open(&window), 1);
+        ASSERT_EQ(device.Open(window.Handle()), 1);
         ASSERT_EQ(device.QueueBuffers(), 1);
         device.Start();
         transfer.SetFormat(&format);

@@ -1,9 +1,8 @@
-// Recording through each real driver from a sound server of the test's own: a
-// plucked A2 is played into it while the device records, the window hands
-// the blocks back and a worker moves the audio into the analyzer at every
-// poll, all through the tuner's capture session.
+// Recording through each real driver: a plucked A2 is played into the input
+// the driver records from (tests/platform/PlayedTone.h) while the device
+// records, the window hands the blocks back and a worker moves the audio into
+// the analyzer at every poll, all through the tuner's capture session.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,10 +18,9 @@
 #include "capture/WaveInDevice.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Threads.h"
+#include "tests/platform/PlayedTone.h"
 #include "tests/platform/RealDrivers.h"
 #include "tests/platform/TestWindow.h"
-#include "tests/support/SoundServer.h"
-#include "tests/support/TonePlayer.h"
 
 namespace {
 
@@ -31,19 +29,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::int32_t kA2 = 25;  // A4 is 49, two octaves up
 
-// A sound server of the test's own, one null sink whose monitor is the
-// default input; both drivers find it through PULSE_SERVER (PortAudio
-// through ALSA's default device, which the sound server's plugin serves).
 class RealCapture : public ::testing::TestWithParam<testsupport::RealDriver> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(server.running);
-        setenv("PULSE_SERVER", server.Address().c_str(), 1);
-    }
-    void TearDown() override { unsetenv("PULSE_SERVER"); }
+    void SetUp() override { ASSERT_EQ(tone.Ready(), ""); }
 
-    testsupport::PrivateSoundServer server{{"module-null-sink sink_name=capture rate=44100"},
-                                           "capture.monitor"};
+    testsupport::PlayedTone tone;
 };
 
 TEST_P(RealCapture, APluckedA2ComesBackInOrderAtTheRightRateAndIsRecognised) {
@@ -86,7 +76,7 @@ TEST_P(RealCapture, APluckedA2ComesBackInOrderAtTheRightRateAndIsRecognised) {
         capture.Handle(m.message, m.wParam, m.lParam);
     });
 
-    window.PostMessage(kStart, 0, reinterpret_cast<LPARAM>(static_cast<HWND>(&window)));
+    window.Post(kStart, 0, reinterpret_cast<LPARAM>(window.Handle()));
     ASSERT_TRUE(window.WaitHandled(1, 10s));
     ASSERT_EQ(started, 1);
 
@@ -96,8 +86,7 @@ TEST_P(RealCapture, APluckedA2ComesBackInOrderAtTheRightRateAndIsRecognised) {
     ASSERT_GT(device.GetSamplePosition(), 0u) << "no audio arrived";
 
     // Six plucks of 1.5 s each, at a moderate level, as a guitar string.
-    testsupport::TonePlayer player(server.Address());
-    ASSERT_EQ(player.Play("pluck", {"1.5", "pluck", "A2", "vol", "0.5", "repeat", "5"}), "");
+    ASSERT_EQ(tone.Start(), "");
 
     // The worker's loop: poll, analyse every full block, sleep until the
     // next poll.
@@ -110,9 +99,9 @@ TEST_P(RealCapture, APluckedA2ComesBackInOrderAtTheRightRateAndIsRecognised) {
         while (analyzer.ComputeSpectrumFrame() == 1) ++notes[analyzer.DetectPitch().noteIndex];
         Sleep(CaptureSession::kPollMilliseconds);
     }
-    EXPECT_EQ(player.Wait(), 0);
+    EXPECT_TRUE(tone.Wait());
     const std::size_t handledBeforeStop = window.Handled();
-    window.PostMessage(kStop, 0, 0);
+    window.Post(kStop, 0, 0);
     // The stop, and after it the reset's four returned headers, which find
     // the headers unprepared and do nothing.
     EXPECT_TRUE(window.WaitHandled(handledBeforeStop + 5, 10s));

@@ -38,7 +38,7 @@ protected:
     // Query, open, queue and start as the start button does.
     void StartRecording() {
         ASSERT_EQ(device->Query(), 1);
-        ASSERT_EQ(device->Open(&window), 1);
+        ASSERT_EQ(device->Open(window.Handle()), 1);
         ASSERT_EQ(device->QueueBuffers(), 1);
         device->Start();
     }
@@ -85,7 +85,7 @@ TEST_F(WaveInDevice, AFailedQueryShows61447AndOpensNothing) {
 TEST_F(WaveInDevice, AFailedOpenShows61448AndLeavesTheDeviceClosed) {
     script->Fail(Call::Open);
     EXPECT_EQ(device->Query(), 1);
-    EXPECT_EQ(device->Open(&window), 0);
+    EXPECT_EQ(device->Open(window.Handle()), 0);
     EXPECT_EQ(messages.Ids(), std::vector<UINT>{IDS_WAVEIN_OPEN_FAILED});
     EXPECT_EQ(device->hWaveIn, nullptr);
     EXPECT_FALSE(script->IsOpen());
@@ -99,16 +99,16 @@ TEST_F(WaveInDevice, AFailedOpenShows61448AndLeavesTheDeviceClosed) {
 
 TEST_F(WaveInDevice, TheDeviceIdIsReadAtEveryOpen) {
     deviceId = 1;
-    ASSERT_EQ(device->Open(&window), 1);
+    ASSERT_EQ(device->Open(window.Handle()), 1);
     EXPECT_EQ(script->OpenedDevice(), 1u);
     ASSERT_EQ(device->Close(), 1);
     deviceId = -1;
-    ASSERT_EQ(device->Open(&window), 1);
+    ASSERT_EQ(device->Open(window.Handle()), 1);
     EXPECT_EQ(script->OpenedDevice(), WAVE_MAPPER);
 }
 
 TEST_F(WaveInDevice, AFailedThirdAddGivesZeroAndResetReturnsTheFirstTwo) {
-    ASSERT_EQ(device->Open(&window), 1);
+    ASSERT_EQ(device->Open(window.Handle()), 1);
     script->Fail(Call::Add, 2);
     EXPECT_EQ(device->QueueBuffers(), 0);
     EXPECT_EQ(script->CountOf(Call::Add), 3u) << "the fourth header is not tried";
@@ -131,7 +131,7 @@ TEST_F(WaveInDevice, AFailedThirdAddGivesZeroAndResetReturnsTheFirstTwo) {
 }
 
 TEST_F(WaveInDevice, AStartTheSystemRefusesShows61448AndKeepsTheDeviceForTheReset) {
-    ASSERT_EQ(device->Open(&window), 1);
+    ASSERT_EQ(device->Open(window.Handle()), 1);
     ASSERT_EQ(device->QueueBuffers(), 1);
     script->Fail(Call::Start);
     EXPECT_EQ(device->Start(), 0);
@@ -143,7 +143,7 @@ TEST_F(WaveInDevice, AStartTheSystemRefusesShows61448AndKeepsTheDeviceForTheRese
 }
 
 TEST_F(WaveInDevice, AFailedCloseShows61449AndForgetsTheHandle) {
-    ASSERT_EQ(device->Open(&window), 1);
+    ASSERT_EQ(device->Open(window.Handle()), 1);
     script->Fail(Call::Close);
     EXPECT_EQ(device->Close(), 0);
     EXPECT_EQ(messages.Ids(), std::vector<UINT>{IDS_WAVEIN_CLOSE_FAILED});
@@ -155,7 +155,7 @@ TEST_F(WaveInDevice, AFailedCloseShows61449AndForgetsTheHandle) {
 }
 
 TEST_F(WaveInDevice, RequeueIgnoresHeadersThatAreNotBothPreparedAndDone) {
-    ASSERT_EQ(device->Open(&window), 1);
+    ASSERT_EQ(device->Open(window.Handle()), 1);
     WAVEHDR* header = device->pool.headers[0];
     header->lpData = reinterpret_cast<LPSTR>(device->pool.blocks[0]);
     header->dwBufferLength = kCaptureBlockBytes;
@@ -218,7 +218,7 @@ TEST_F(WaveInDevice, APoolThatIsNotReadyRefusesToQueueAndToReset) {
     poor.SetFormat(&format);
     poor.SetDeviceIdSource(&deviceId);
     ASSERT_EQ(poor.pool.IsReady(), 0);
-    ASSERT_EQ(poor.Open(&window), 1);
+    ASSERT_EQ(poor.Open(window.Handle()), 1);
     messages.Clear();
     script->ClearCalls();
     EXPECT_EQ(poor.QueueBuffers(), 0);

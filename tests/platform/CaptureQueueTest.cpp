@@ -74,7 +74,7 @@ TEST(CaptureQueue, HeadersCycleInOrderWithEveryFrameInPlace) {
         buffers.Add(*queuePointer, i);
     });
 
-    CaptureQueue queue(&window, reinterpret_cast<HWAVEIN>(0x10), 2);
+    CaptureQueue queue(window.Handle(), reinterpret_cast<HWAVEIN>(0x10), 2);
     queuePointer = &queue;
     for (std::size_t i = 0; i < 4; ++i) buffers.Add(queue, i);
     queue.Resume();
@@ -114,7 +114,7 @@ TEST(CaptureQueue, HeadersCycleInOrderWithEveryFrameInPlace) {
 TEST(CaptureQueue, FramesWithoutAHeaderAreDroppedAndNotCounted) {
     Buffers buffers(1);
     MessageLog window;
-    CaptureQueue queue(&window, nullptr, 2);
+    CaptureQueue queue(window.Handle(), nullptr, 2);
     std::vector<std::int16_t> audio(3000, 7);
 
     queue.Capture(reinterpret_cast<const BYTE*>(audio.data()), audio.size());
@@ -131,7 +131,7 @@ TEST(CaptureQueue, FramesWithoutAHeaderAreDroppedAndNotCounted) {
 TEST(CaptureQueue, StopThenReturnAllIsSafeWhileTheAudioThreadGoesOn) {
     Buffers buffers(4);
     MessageLog window;
-    CaptureQueue queue(&window, reinterpret_cast<HWAVEIN>(0x20), 2);
+    CaptureQueue queue(window.Handle(), reinterpret_cast<HWAVEIN>(0x20), 2);
     for (std::size_t i = 0; i < 4; ++i) buffers.Add(queue, i);
     queue.Resume();
 
@@ -170,7 +170,7 @@ TEST(CaptureQueue, StopThenReturnAllIsSafeWhileTheAudioThreadGoesOn) {
 TEST(CaptureQueue, RefusesHeadersBeyondItsCapacity) {
     Buffers buffers(CaptureQueue::kCapacity + 1);
     MessageLog window;
-    CaptureQueue queue(&window, nullptr, 2);
+    CaptureQueue queue(window.Handle(), nullptr, 2);
     for (std::size_t i = 0; i < CaptureQueue::kCapacity; ++i) buffers.Add(queue, i);
     buffers.headers.back().dwFlags = WHDR_PREPARED | WHDR_INQUEUE;
     EXPECT_FALSE(queue.Add(buffers.headers.back()));

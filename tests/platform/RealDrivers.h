@@ -6,8 +6,12 @@
 #include <ostream>
 
 #include "platform/core/WaveInDriver.h"
+#ifdef _WIN32
+#include "platform/winmm/WinmmWaveIn.h"
+#else
 #include "platform/portaudio/PortAudioWaveIn.h"
 #include "platform/pulse/PulseWaveIn.h"
+#endif
 
 namespace testsupport {
 
@@ -16,6 +20,11 @@ struct RealDriver {
     std::unique_ptr<platform::WaveInDriver> (*create)();
 };
 
+#ifdef _WIN32
+inline const RealDriver kRealDrivers[] = {
+    {"Winmm", platform::CreateWinmmWaveInDriver},
+};
+#else
 inline std::unique_ptr<platform::WaveInDriver> CreateSoundServerDriver() {
     return platform::ConnectPulseWaveInDriver();
 }
@@ -24,6 +33,7 @@ inline const RealDriver kRealDrivers[] = {
     {"PortAudio", platform::CreatePortAudioDriver},
     {"SoundServer", CreateSoundServerDriver},
 };
+#endif
 
 inline std::ostream& operator<<(std::ostream& out, const RealDriver& driver) {
     return out << driver.name;

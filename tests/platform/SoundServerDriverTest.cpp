@@ -87,8 +87,8 @@ class Recording {
 public:
     explicit Recording(UINT deviceId, MessageLog& window) {
         const WAVEFORMATEX format = MonoPcm16();
-        opened = waveInOpen(&handle, deviceId, &format, reinterpret_cast<DWORD_PTR>(&window), 0,
-                            CALLBACK_WINDOW);
+        opened = waveInOpen(&handle, deviceId, &format,
+                            reinterpret_cast<DWORD_PTR>(window.Handle()), 0, CALLBACK_WINDOW);
         if (opened != MMSYSERR_NOERROR) return;
         for (int i = 0; i < 4; ++i) {
             blocks[i].resize(44100);
@@ -230,8 +230,8 @@ TEST_F(SoundServerDriver, AnIdMeansTheSourceListedWhenTheListWasRead) {
     MessageLog window;
     HWAVEIN handle = nullptr;
     const WAVEFORMATEX format = MonoPcm16();
-    EXPECT_NE(waveInOpen(&handle, *strings, &format, reinterpret_cast<DWORD_PTR>(&window), 0,
-                         CALLBACK_WINDOW),
+    EXPECT_NE(waveInOpen(&handle, *strings, &format, reinterpret_cast<DWORD_PTR>(window.Handle()),
+                         0, CALLBACK_WINDOW),
               MMSYSERR_NOERROR);
     EXPECT_EQ(handle, nullptr);
 }
@@ -286,15 +286,15 @@ TEST_F(SoundServerDriver, AServerThatStopsAnsweringHoldsNoCallLongerThanASecond)
     MessageLog window;
     HWAVEIN handle = nullptr;
     before = Clock::now();
-    EXPECT_NE(
-        waveInOpen(&handle, 0, &format, reinterpret_cast<DWORD_PTR>(&window), 0, CALLBACK_WINDOW),
-        MMSYSERR_NOERROR);
+    EXPECT_NE(waveInOpen(&handle, 0, &format, reinterpret_cast<DWORD_PTR>(window.Handle()), 0,
+                         CALLBACK_WINDOW),
+              MMSYSERR_NOERROR);
     EXPECT_LT(Clock::now() - before, 1500ms) << "opening";
 
     server.Resume();
-    ASSERT_EQ(
-        waveInOpen(&handle, 0, &format, reinterpret_cast<DWORD_PTR>(&window), 0, CALLBACK_WINDOW),
-        MMSYSERR_NOERROR);
+    ASSERT_EQ(waveInOpen(&handle, 0, &format, reinterpret_cast<DWORD_PTR>(window.Handle()), 0,
+                         CALLBACK_WINDOW),
+              MMSYSERR_NOERROR);
     server.Pause();
     before = Clock::now();
     EXPECT_NE(waveInStart(handle), MMSYSERR_NOERROR);

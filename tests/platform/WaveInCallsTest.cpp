@@ -35,7 +35,7 @@ protected:
                         DWORD bytesPerHeader) {
         HWAVEIN handle = nullptr;
         const WAVEFORMATEX format = MonoPcm16();
-        EXPECT_EQ(waveInOpen(&handle, 0, &format, reinterpret_cast<DWORD_PTR>(&window), 0,
+        EXPECT_EQ(waveInOpen(&handle, 0, &format, reinterpret_cast<DWORD_PTR>(window.Handle()), 0,
                              CALLBACK_WINDOW),
                   MMSYSERR_NOERROR);
         blocks.assign(headers.size(), std::vector<char>(bytesPerHeader));

@@ -3,7 +3,6 @@
 // query, reset and close, the size of the pieces recorded, and a server that
 // goes away while recording.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cstring>
@@ -17,35 +16,46 @@
 #include "platform/core/WaveInDriver.h"
 #include "tests/platform/RealDrivers.h"
 #include "tests/platform/TestWindow.h"
+#ifndef _WIN32
+#include <stdlib.h>
+
 #include "tests/support/SoundServer.h"
+#endif
 
 namespace {
 
-using testsupport::PrivateSoundServer;
 using testsupport::RealDriver;
 
 WAVEFORMATEX MonoPcm16() {
     return {WAVE_FORMAT_PCM, 1, 44100, 88200, 2, 16, 0};
 }
 
-// Each test on a sound server of its own (one null sink, its monitor the
-// default input), which both drivers find through PULSE_SERVER.
+// On Linux each test runs on a sound server of its own (one null sink, its
+// monitor the default input), which both drivers find through PULSE_SERVER;
+// under Wine the system's wave input records from the virtual sound source
+// that the test run sets up.
 class RealDriverContract : public ::testing::TestWithParam<RealDriver> {
 protected:
     void SetUp() override {
+#ifndef _WIN32
         ASSERT_TRUE(server.running);
         setenv("PULSE_SERVER", server.Address().c_str(), 1);
+#endif
         auto driver = GetParam().create();
         ASSERT_NE(driver, nullptr) << "no sound server answers";
         platform::SetWaveInDriver(std::move(driver));
     }
     void TearDown() override {
         platform::SetWaveInDriver(nullptr);
+#ifndef _WIN32
         unsetenv("PULSE_SERVER");
+#endif
     }
 
-    PrivateSoundServer server{{"module-null-sink sink_name=contract rate=44100"},
-                              "contract.monitor"};
+#ifndef _WIN32
+    testsupport::PrivateSoundServer server{{"module-null-sink sink_name=contract rate=44100"},
+                                           "contract.monitor"};
+#endif
 };
 
 TEST_P(RealDriverContract, ListsInputDevicesQuietlyAndAgainOnEveryCount) {
@@ -105,6 +115,11 @@ TEST_P(RealDriverContract, ResetReturnsEveryHeaderAndCloseReleasesTheDevice) {
     EXPECT_EQ(waveInClose(handle), MMSYSERR_NOERROR);
 }
 
+// The system's wave input on Windows records in pieces of its own choice;
+// the two tests below are about the Linux drivers, and the second one starts
+// a sound server of its own, which a Windows program cannot.
+#ifndef _WIN32
+
 // Every piece PortAudio hands over wakes the audio thread and, behind the
 // default device, PulseAudio's plugin thread too; the program reads what was
 // recorded every 100 ms, so pieces of about that length are both cheap and
@@ -157,8 +172,8 @@ TEST_P(RealDriverContract, ASoundServerThatGoesAwayStopsRecordingButNotTheProgra
     const WAVEFORMATEX format = MonoPcm16();
     MessageLog window;
     HWAVEIN handle = nullptr;
-    ASSERT_EQ(waveInOpen(&handle, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(&window), 0,
-                         CALLBACK_WINDOW),
+    ASSERT_EQ(waveInOpen(&handle, WAVE_MAPPER, &format,
+                         reinterpret_cast<DWORD_PTR>(window.Handle()), 0, CALLBACK_WINDOW),
               MMSYSERR_NOERROR);
     std::vector<char> blocks[4];
     WAVEHDR headers[4]{};
@@ -204,6 +219,8 @@ TEST_P(RealDriverContract, ASoundServerThatGoesAwayStopsRecordingButNotTheProgra
     waveInClose(handle);
     EXPECT_EQ(waveInClose(handle), MMSYSERR_INVALHANDLE);
 }
+
+#endif  // _WIN32
 
 INSTANTIATE_TEST_SUITE_P(EveryRealDriver, RealDriverContract,
                          ::testing::ValuesIn(testsupport::kRealDrivers),

@@ -1,7 +1,5 @@
 #include "FileBatch.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -38,16 +36,6 @@ private:
 };
 
 }  // namespace
-
-std::size_t AvailableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        const int count = CPU_COUNT(&set);
-        if (count > 0) return static_cast<std::size_t>(count);
-    }
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 
 int AnalyzeFiles(const std::vector<std::string>& files, const BatchSettings& settings,
                  const NoteNames& names, std::FILE* out, std::FILE* err) {

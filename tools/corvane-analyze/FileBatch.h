@@ -28,6 +28,3 @@ constexpr std::size_t kFilesAheadPerJob = 4;
 // could not be read or standard output could not be written.
 int AnalyzeFiles(const std::vector<std::string>& files, const BatchSettings& settings,
                  const NoteNames& names, std::FILE* out, std::FILE* err);
-
-// The processors this process may run on (at least 1).
-std::size_t AvailableCores();

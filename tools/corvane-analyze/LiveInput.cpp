@@ -100,7 +100,7 @@ int AnalyzeLiveInput(const InputDevice& input, const LiveSettings& settings, con
     PolledReceiver receiver;
 
     // A failed start shows 61448, as a failed open does.
-    if (!capture.Begin(&receiver, analyzer->sampleRate,
+    if (!capture.Begin(receiver.Window(), analyzer->sampleRate,
                        [&lines] { lines.Say("cannot queue the capture buffers"); }))
         return 1;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Progress.h"
+#include "SystemFiles.h"
 
 class OrderedOutput::Slot : public RecordSink {
 public:
@@ -68,7 +69,7 @@ private:
     void MoveHeldToSpill() {
         if (spillBroken) return;
         if (spill == nullptr) {
-            spill = std::tmpfile();
+            spill = CreateTemporaryStream();
             if (spill == nullptr) {
                 // No temporary file: keep the output in memory rather than
                 // lose it.

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "Pcm16.h"
+#include "SystemFiles.h"
 
 namespace {
 
@@ -29,21 +30,18 @@ std::string SystemError(int err) {
 // Copies a non-seekable descriptor into an unlinked temporary file and returns
 // the new descriptor positioned at 0, or -1 with the reason in `error`.
 int SpoolToTemporaryFile(int fd, std::string& error) {
-    const char* dir = std::getenv("TMPDIR");
-    std::string path = (dir != nullptr && *dir != '\0') ? dir : "/tmp";
-    path += "/corvane-analyze-XXXXXX";
-    std::vector<char> name(path.begin(), path.end());
-    name.push_back('\0');
-    const int spool = mkostemp(name.data(), O_CLOEXEC);
+    std::string reason;
+    const int spool = CreateTemporaryDescriptor(reason);
     if (spool < 0) {
-        error = "cannot create a temporary file to buffer the input: " + SystemError(errno);
+        error = "cannot create a temporary file to buffer the input: " + reason;
         return -1;
     }
-    unlink(name.data());
 
-    std::vector<char> buffer(1 << 16);
+    // Sizes in unsigned int: Windows' read and write take no more.
+    constexpr unsigned kBufferSize = 1 << 16;
+    std::vector<char> buffer(kBufferSize);
     for (;;) {
-        const ssize_t got = read(fd, buffer.data(), buffer.size());
+        const auto got = read(fd, buffer.data(), kBufferSize);
         if (got == 0) break;
         if (got < 0) {
             if (errno == EINTR) continue;
@@ -53,8 +51,8 @@ int SpoolToTemporaryFile(int fd, std::string& error) {
         }
         std::size_t done = 0;
         while (done < static_cast<std::size_t>(got)) {
-            const ssize_t put =
-                write(spool, buffer.data() + done, static_cast<std::size_t>(got) - done);
+            const auto put = write(spool, buffer.data() + done,
+                                   static_cast<unsigned>(static_cast<std::size_t>(got) - done));
             if (put < 0) {
                 if (errno == EINTR) continue;
                 error = "cannot buffer the input in a temporary file: " + SystemError(errno);
@@ -101,10 +99,7 @@ PcmSource::~PcmSource() {
 }
 
 bool PcmSource::OpenPath(const std::string& path, std::string& error) {
-    int fd;
-    do {
-        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = OpenForReading(path);
     if (fd < 0) {
         error = SystemError(errno);
         return false;
@@ -161,7 +156,7 @@ bool PcmSource::OpenDescriptor(int fd, bool regularFile, std::string& error) {
     // libsndfile closes the descriptor when it fails to open it, even when
     // told not to; give it a duplicate of its own to close, so that ours is
     // closed exactly once (a second close could hit another job's file).
-    const int libraryFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    const int libraryFd = DuplicateDescriptor(fd);
     if (libraryFd < 0) {
         error = SystemError(errno);
         return false;

@@ -1,15 +1,16 @@
-// The tool's window: a queue of posted messages that the live run takes on
-// its own thread between its 100 ms polls. Any thread may post.
+// The tool's window: the messages the capture posts to it (from any thread)
+// are taken by the live run on its own thread between its 100 ms polls. On
+// Linux a queue of our own; on Windows a message-only window of the system,
+// owned by the thread that makes it (PolledReceiverPosix.cpp,
+// PolledReceiverWin32.cpp).
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
+#include <memory>
 
 #include "platform/wintypes.h"
 
-class PolledReceiver final : public MessageReceiver {
+class PolledReceiver final {
 public:
     struct Message {
         UINT message;
@@ -18,18 +19,19 @@ public:
     };
     using Clock = std::chrono::steady_clock;
 
-    PolledReceiver() = default;
-    ~PolledReceiver() = default;
+    // Made on the thread that takes the messages.
+    PolledReceiver();
+    ~PolledReceiver();
     PolledReceiver(const PolledReceiver&) = delete;
     PolledReceiver& operator=(const PolledReceiver&) = delete;
 
-    bool PostMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The window to give the wave-input device.
+    HWND Window() const;
     // The oldest message, waiting for one until `deadline`; false when none
     // came by then.
     bool Take(Message& message, Clock::time_point deadline);
 
 private:
-    std::mutex guard;
-    std::condition_variable posted;
-    std::deque<Message> queue;
+    struct Queue;
+    std::unique_ptr<Queue> queue;
 };

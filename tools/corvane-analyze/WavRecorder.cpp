@@ -1,6 +1,7 @@
 #include "WavRecorder.h"
 
 #include "PcmSource.h"
+#include "SystemFiles.h"
 
 WavRecorder::~WavRecorder() {
     if (file != nullptr) sf_close(file);
@@ -11,7 +12,7 @@ bool WavRecorder::Create(const std::string& path, std::string& error) {
     info.samplerate = kTunerSampleRate;
     info.channels = 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    file = sf_open(path.c_str(), SFM_WRITE, &info);
+    file = OpenSoundFileForWriting(path, &info);
     if (file == nullptr) {
         error = sf_strerror(nullptr);
         return false;

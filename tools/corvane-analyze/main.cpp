@@ -1,19 +1,18 @@
 // corvane-analyze: the tuner's pitch detection on recorded files and on a
 // live input.
-#include <unistd.h>
-
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
 
+#include "Console.h"
 #include "CorvaneVersion.h"
 #include "FileBatch.h"
 #include "InputList.h"
 #include "LiveInput.h"
 #include "NoteNames.h"
 #include "Options.h"
+#include "SystemFiles.h"
 #include "TextEscape.h"
 #include "platform/core/WaveInDriver.h"
 #include "platform/system/SystemWaveIn.h"
@@ -21,28 +20,10 @@
 namespace {
 
 std::atomic<bool> stopRequested{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
-void RequestStop(int) {
-    stopRequested.store(true);
-}
-
-// SIGINT and SIGTERM end a live run normally at its next poll. A second one
-// finds the default action again and ends the program at once.
-void CatchStopSignals() {
-    struct sigaction action {};
-    action.sa_handler = RequestStop;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    // A closed standard output must end the run cleanly, with the saved file
-    // completed, not kill it.
-    std::signal(SIGPIPE, SIG_IGN);
-}
-
-// The tool records through the same driver as the window program: the sound
-// server's own when one answers, PortAudio otherwise.
+// The tool records through the same driver as the window program: on Linux
+// the sound server's own when one answers, PortAudio otherwise; on Windows
+// the system's wave input.
 void InstallCaptureDriver() {
     platform::SetWaveInDriver(platform::CreateSystemWaveInDriver());
 }
@@ -86,8 +67,13 @@ int ListInputDevices(OutputFormat format) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    PrepareStandardStreams();
+    const std::vector<std::string> arguments = CommandLineArguments(argc, argv);
+    std::vector<const char*> argumentPointers;
+    for (const std::string& argument : arguments) argumentPointers.push_back(argument.c_str());
     ToolOptions options;
-    const ParseOutcome parsed = ParseCommandLine(argc, argv, options);
+    const ParseOutcome parsed = ParseCommandLine(static_cast<int>(argumentPointers.size()),
+                                                 argumentPointers.data(), options);
     switch (parsed.status) {
         case ParseStatus::Help:
             std::fputs(kUsageText, stdout);
@@ -133,7 +119,7 @@ int main(int argc, char** argv) {
         live.notation = options.notation;
         live.duration = options.duration;
         live.savePath = options.savePath;
-        CatchStopSignals();
+        CatchStopRequests(stopRequested);
         return AnalyzeLiveInput(*input, live, names, stdout, stderr, stopRequested);
     }
 
@@ -142,6 +128,6 @@ int main(int argc, char** argv) {
     batch.format = options.format;
     batch.notation = options.notation;
     batch.jobs = options.jobs > 0 ? static_cast<std::size_t>(options.jobs) : AvailableCores();
-    batch.showProgress = isatty(STDERR_FILENO) == 1;
+    batch.showProgress = IsTerminal(stderr);
     return AnalyzeFiles(options.files, batch, names, stdout, stderr);
 }

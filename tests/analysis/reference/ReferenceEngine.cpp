@@ -1,19 +1,34 @@
 #include "reference/ReferenceEngine.h"
 
+#include <quadmath.h>
+
 #include <cmath>
 
 namespace reference {
 
 namespace {
 constexpr double kPi = 3.141592653589793;
+
+// The sine, cosine and logarithm rounded once from quadruple precision: an
+// implementation independent of the engine's, and the same on every system,
+// as the engine's must be.
+double Sin(double x) {
+    return static_cast<double>(sinq(static_cast<__float128>(x)));
 }
+double Cos(double x) {
+    return static_cast<double>(cosq(static_cast<__float128>(x)));
+}
+double Log(double x) {
+    return static_cast<double>(logq(static_cast<__float128>(x)));
+}
+}  // namespace
 
 std::vector<double> SinTable(int n) {
     std::vector<double> table(static_cast<std::size_t>(n + n / 4));
     const int half = n / 2;
     const int quarter = n / 4;
     const int eighth = n / 8;
-    double t = std::sin(kPi / n);
+    double t = Sin(kPi / n);
     double dc = 2 * t * t;
     double ds = std::sqrt(dc * (2 - dc));
     t = 2 * dc;
@@ -97,7 +112,7 @@ void Transform(int inverse, int n, double* x, double* y) {
 std::vector<double> HammingWindow(int n) {
     std::vector<double> w(static_cast<std::size_t>(n));
     const double step = (2.0 * kPi) / static_cast<double>(n - 1);
-    for (int j = 0; j < n; j++) w[j] = 0.54 - std::cos(j * step) * 0.46;
+    for (int j = 0; j < n; j++) w[j] = 0.54 - Cos(j * step) * 0.46;
     return w;
 }
 
@@ -113,7 +128,7 @@ std::vector<BYTE> ByteSpectrum(const std::int16_t* samples, int n) {
     std::vector<BYTE> bytes(static_cast<std::size_t>(n / 2));
     for (int i = 0; i < n / 2; i++) {
         const double magnitude = std::sqrt(re[i] * re[i] + im[i] * im[i]);
-        double v = std::log(magnitude + 1.0) * 40.0;
+        double v = Log(magnitude + 1.0) * 40.0;
         if (v > 255.0) v = 255.0;
         bytes[i] = static_cast<BYTE>(static_cast<int>(v));
     }

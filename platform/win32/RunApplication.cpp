@@ -1,0 +1,31 @@
+// The program's start: only the window program links this, since it needs the
+// program's own resources and application object.
+#include <cstdio>
+
+#include "platform/win32/App.h"
+#include "platform/win32/Application.h"
+#include "platform/win32/Resources.h"
+#include "platform/win32/internal/AppNames.h"
+
+namespace platform {
+
+int RunApplication(int argc, char** argv) {
+    ApplicationScope scope(argc, argv);
+    RegisterProgramResources();
+    CWinApp* app = AfxGetApp();
+    if (!app) {
+        std::fprintf(stderr, "%s: no application object\n", argc > 0 ? argv[0] : "program");
+        return 1;
+    }
+    ApplyExecutableNames();
+    if (!app->InitInstance()) {
+        if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
+        ProcessEvents();
+        return app->ExitInstance();
+    }
+    const int code = app->Run();
+    ProcessEvents();
+    return code;
+}
+
+}  // namespace platform
