@@ -8,6 +8,15 @@
 
 #include "platform/wintypes.h"
 
+// On Windows these are the names of <mmsystem.h> too, for the system's own
+// calls; the program's go through this layer to the installed driver, so
+// that the scripted driver serves the tests there as well. Only
+// platform/winmm/WinmmCalls.cpp sees the system's header.
+#ifdef _INC_MMSYSTEM
+#error \
+    "<mmsystem.h> declares this header's names; include one of them only (see platform/winmm/WinmmCalls.h)"
+#endif
+
 using MMRESULT = UINT;
 struct HWAVEIN__;
 using HWAVEIN = HWAVEIN__*;
