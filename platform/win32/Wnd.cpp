@@ -8,6 +8,7 @@
 #include "platform/win32/Cp932.h"
 #include "platform/win32/Resources.h"
 #include "platform/win32/internal/Surface.h"
+#include "platform/win32/internal/WindowClasses.h"
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
@@ -44,7 +45,16 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         wnd->defaultProc = creatingDefault;
         wnd->Bind(hwnd);
     }
-    if (!wnd) return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    if (!wnd) {
+        // A window of the layer's classes made without an object: the
+        // system's own handling, a dialog's for the dialog class.
+        wchar_t className[32] = L"";
+        ::GetClassNameW(hwnd, className, 32);
+        if (::lstrcmpW(className, kDialogClassName) == 0) {
+            return ::DefDlgProcW(hwnd, message, wParam, lParam);
+        }
+        return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    }
     if (message == WM_NCDESTROY) {
         const LRESULT result = wnd->DefWindowProc(message, wParam, lParam);
         wnd->Unbind();
