@@ -39,9 +39,11 @@ PrivateSoundServer::PrivateSoundServer(const std::vector<std::string>& modules_,
 }
 
 void PrivateSoundServer::Start() {
+    // A daemon outlives a test program that a sanitizer or a time limit ends
+    // before its destructors run; one left without clients ends by itself.
     std::vector<std::string> start{"pulseaudio",
                                    "-D",
-                                   "--exit-idle-time=-1",
+                                   "--exit-idle-time=60",
                                    "--system=false",
                                    "-n",
                                    "-L",
