@@ -61,7 +61,7 @@ step "corvane-analyze.exe live input (Wine, virtual sound source)"
 # One answer on every system: corvane-analyze.exe under Wine prints what the
 # Linux build prints, byte for byte.
 step "corvane-analyze: Linux and Windows (Wine) give the same records"
-./scripts/check-windows-analyze.sh build/default build/windows
+./scripts/check-windows-analyze.sh build/ci build/windows
 
 # The Windows installer and the portable .zip, built by the documented
 # command; installed, started and uninstalled silently under Wine.
