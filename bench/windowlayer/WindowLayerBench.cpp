@@ -7,7 +7,7 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/qt/Afx.h"
+#include "platform/framework/Afx.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/Controls.h"
+#include "platform/framework/Controls.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/qt/Object.h"
+#include "platform/framework/Object.h"
 
 class CWnd;
 class CDC;

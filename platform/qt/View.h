@@ -5,8 +5,8 @@
 // InvalidateRect.
 #pragma once
 
+#include "platform/framework/Document.h"
 #include "platform/qt/Dialog.h"
-#include "platform/qt/Document.h"
 #include "platform/qt/Wnd.h"
 
 struct CCreateContext;

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/qt/Controls.h"
+#include "platform/framework/Controls.h"
 #include "platform/qt/Cp932.h"
 #include "platform/qt/internal/Surface.h"
 #include "platform/qt/internal/Widgets.h"

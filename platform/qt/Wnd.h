@@ -22,8 +22,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/qt/CString.h"
-#include "platform/qt/CmdTarget.h"
+#include "platform/framework/CString.h"
+#include "platform/framework/CmdTarget.h"
 #include "platform/qt/Gdi.h"
 
 class CDataExchange;

@@ -1,4 +1,4 @@
-#include "platform/win32/Controls.h"
+#include "platform/framework/Controls.h"
 
 #include "platform/win32/Cp932.h"
 

@@ -1,7 +1,7 @@
 // Dialogs on dialog templates, with data exchange between controls and members.
 #pragma once
 
-#include "platform/win32/Controls.h"
+#include "platform/framework/Controls.h"
 
 class CDialog;
 

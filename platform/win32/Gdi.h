@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/win32/Object.h"
+#include "platform/framework/Object.h"
 
 class CWnd;
 class CDC;

@@ -5,8 +5,8 @@
 // InvalidateRect.
 #pragma once
 
+#include "platform/framework/Document.h"
 #include "platform/win32/Dialog.h"
-#include "platform/win32/Document.h"
 #include "platform/win32/Wnd.h"
 
 struct CCreateContext;

@@ -17,8 +17,8 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/win32/CString.h"
-#include "platform/win32/CmdTarget.h"
+#include "platform/framework/CString.h"
+#include "platform/framework/CmdTarget.h"
 #include "platform/win32/Gdi.h"
 
 class CDataExchange;

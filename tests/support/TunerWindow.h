@@ -7,7 +7,7 @@
 
 #include <QImage>
 
-#include "platform/qt/Afx.h"
+#include "platform/framework/Afx.h"
 #include "ui/BelmiraView.h"
 #include "ui/MainFrm.h"
 

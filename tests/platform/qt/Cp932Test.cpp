@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/qt/CString.h"
+#include "platform/framework/CString.h"
 #include "platform/qt/Cp932.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/Afx.h"
+#include "platform/framework/Afx.h"
 
 namespace testwin {
 

@@ -1,8 +1,8 @@
-#include "platform/qt/CString.h"
+#include "platform/framework/CString.h"
 
 #include <cstdio>
 
-#include "platform/qt/Resources.h"
+#include "Resources.h"
 
 void CString::Format(const char* format, ...) {
     va_list args;

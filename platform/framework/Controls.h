@@ -2,7 +2,7 @@
 // template's control by DDX_Control, or made by the layer for GetDlgItem.
 #pragma once
 
-#include "platform/win32/Wnd.h"
+#include "Wnd.h"
 
 class CStatic : public CWnd {
     DECLARE_DYNAMIC(CStatic)

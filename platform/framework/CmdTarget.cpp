@@ -1,4 +1,4 @@
-#include "platform/qt/CmdTarget.h"
+#include "platform/framework/CmdTarget.h"
 
 const CRuntimeClass CCmdTarget::classCCmdTarget = {
     "CCmdTarget", static_cast<int>(sizeof(CCmdTarget)), nullptr, &CObject::classCObject};

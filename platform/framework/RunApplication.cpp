@@ -2,10 +2,10 @@
 // program's own resources and application object.
 #include <cstdio>
 
-#include "platform/win32/App.h"
-#include "platform/win32/Application.h"
-#include "platform/win32/Resources.h"
-#include "platform/win32/internal/AppNames.h"
+#include "App.h"
+#include "Application.h"
+#include "Resources.h"
+#include "internal/AppNames.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/win32/Object.h"
+#include "platform/framework/Object.h"
 
 const CRuntimeClass CObject::classCObject = {"CObject", static_cast<int>(sizeof(CObject)), nullptr,
                                              nullptr};

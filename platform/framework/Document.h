@@ -2,8 +2,8 @@
 // saved to and loaded from.
 #pragma once
 
-#include "platform/qt/CString.h"
-#include "platform/qt/CmdTarget.h"
+#include "platform/framework/CString.h"
+#include "platform/framework/CmdTarget.h"
 
 class CArchive {
 public:

@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <string>
 
-#include "platform/qt/WinDefs.h"
+#include "WinDefs.h"
 
 class CString {
 public:

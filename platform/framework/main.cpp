@@ -1,6 +1,6 @@
 // Entry point of the window program: the application object is the program's
 // global; everything else is the layer's.
-#include "platform/win32/Application.h"
+#include "Application.h"
 
 int main(int argc, char** argv) {
     return platform::RunApplication(argc, argv);

@@ -1,4 +1,4 @@
-#include "platform/win32/Document.h"
+#include "platform/framework/Document.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 

@@ -2,7 +2,7 @@
 // template can create the program's document, frame and view by class.
 #pragma once
 
-#include "platform/win32/WinDefs.h"
+#include "WinDefs.h"
 
 class CObject;
 

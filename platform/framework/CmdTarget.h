@@ -10,7 +10,7 @@
 //   END_MESSAGE_MAP()
 #pragma once
 
-#include "platform/qt/Object.h"
+#include "platform/framework/Object.h"
 
 class CCmdTarget;
 class CCmdUI;
