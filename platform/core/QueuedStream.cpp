@@ -1,5 +1,7 @@
 #include "platform/core/QueuedStream.h"
 
+#include "platform/core/PostToWindow.h"
+
 namespace platform {
 
 QueuedStream::QueuedStream(const WAVEFORMATEX& format, HWND window_, HWAVEIN handle_)
@@ -20,7 +22,7 @@ MMRESULT QueuedStream::GetPosition(MMTIME& time) {
 
 void QueuedStream::PostLost() {
     if (lost.exchange(true) || !window) return;
-    window->PostMessage(WIM_DEVICE_LOST, reinterpret_cast<WPARAM>(handle), 0);
+    PostToWindow(window, WIM_DEVICE_LOST, reinterpret_cast<WPARAM>(handle), 0);
 }
 
 }  // namespace platform
