@@ -32,7 +32,7 @@ protected:
     }
 
     bool Begin() {
-        return capture.Begin(&window, analyzer->sampleRate, [this] { ++notQueued; });
+        return capture.Begin(window.Handle(), analyzer->sampleRate, [this] { ++notQueued; });
     }
 
     platform::MessageBoxRecorder messages;
