@@ -229,7 +229,8 @@ TEST_F(LiveAudioTool, UnknownOrAmbiguousNamesAreUsageErrorsListingTheDevices) {
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("Monitor of First"), std::string::npos) << run.err;
-        EXPECT_NE(run.err.find("default "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("the input devices are:\ndefault "), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("\\x0a"), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
     }
 }

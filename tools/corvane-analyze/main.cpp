@@ -28,10 +28,12 @@ void InstallCaptureDriver() {
     platform::SetWaveInDriver(platform::CreateSystemWaveInDriver());
 }
 
-int UsageError(const std::string& message) {
+// `message` is made printable here; `details` (lines of their own) must be
+// printable already.
+int UsageError(const std::string& message, const std::string& details = "") {
     std::fprintf(stderr,
-                 "corvane-analyze: %s\nTry 'corvane-analyze --help' for more information.\n",
-                 Printable(message).c_str());
+                 "corvane-analyze: %s%s\nTry 'corvane-analyze --help' for more information.\n",
+                 Printable(message).c_str(), details.c_str());
     return 2;
 }
 
@@ -107,11 +109,13 @@ int main(int argc, char** argv) {
         std::string error;
         const std::optional<InputDevice> input = ResolveInput(inputs, options.input, error);
         if (!input) {
+            // The list's names are printable already; its line breaks stay.
+            std::string list;
             if (!inputs.empty()) {
-                error += "; the input devices are:\n" + FormatInputList(inputs, OutputFormat::Text);
-                error.pop_back();
+                list = "; the input devices are:\n" + FormatInputList(inputs, OutputFormat::Text);
+                list.pop_back();
             }
-            return UsageError(error);
+            return UsageError(error, list);
         }
         LiveSettings live;
         live.analyzer = settings;
