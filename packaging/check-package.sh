@@ -57,14 +57,15 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 depends=$(field Depends)
 echo "Depends: $depends"
-# The libraries the programs link (from shlibdeps) and the font.
+# The libraries the programs link (from shlibdeps), the font, and one of the
+# capture libraries, which the programs load at run time.
 for need in 'libqt6widgets6' 'libqt6gui6' 'libqt6core6' 'libsndfile1' 'libsamplerate0' \
     'libpulse0|libportaudio2' 'fonts-ipafont-gothic' 'libc6'; do
     echo "$depends" | grep -qE "(^|, )($need)( |,|$)" || fail "Depends names no $need"
 done
 recommends=$(field Recommends)
 echo "Recommends: $recommends"
-for want in xdg-utils libportaudio2; do
+for want in xdg-utils libpulse0 libportaudio2; do
     echo "$recommends" | grep -qE "(^|, )$want( |,|$)" || fail "Recommends names no $want"
 done
 
