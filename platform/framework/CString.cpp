@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "Resources.h"
+#include "platform/framework/Resources.h"
 
 void CString::Format(const char* format, ...) {
     va_list args;

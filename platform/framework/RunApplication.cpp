@@ -2,10 +2,10 @@
 // program's own resources and application object.
 #include <cstdio>
 
-#include "App.h"
 #include "Application.h"
-#include "Resources.h"
 #include "internal/AppNames.h"
+#include "platform/framework/App.h"
+#include "platform/framework/Resources.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/App.h"
+#include "platform/framework/App.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

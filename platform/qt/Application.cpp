@@ -13,9 +13,9 @@
 #include <string>
 
 #include "platform/core/MessageBox.h"
-#include "platform/qt/App.h"
+#include "platform/framework/App.h"
+#include "platform/framework/Resources.h"
 #include "platform/qt/Cp932.h"
-#include "platform/qt/Resources.h"
 #include "platform/qt/internal/AppNames.h"
 #include "platform/qt/internal/Fonts.h"
 #include "platform/qt/internal/WindowThread.h"

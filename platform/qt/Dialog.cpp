@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "platform/qt/App.h"
+#include "platform/framework/App.h"
 #include "platform/qt/Cp932.h"
 #include "platform/qt/internal/Widgets.h"
 #include "platform/qt/internal/WindowThread.h"

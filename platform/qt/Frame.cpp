@@ -7,8 +7,9 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "platform/qt/App.h"
+#include "platform/framework/App.h"
 #include "platform/qt/Cp932.h"
+#include "platform/qt/ImageDecode.h"
 #include "platform/qt/internal/Widgets.h"
 #include "platform/qt/internal/WindowThread.h"
 

@@ -1,4 +1,4 @@
-#include "platform/win32/App.h"
+#include "platform/framework/App.h"
 
 #include <shellapi.h>
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/win32/App.h"
+#include "platform/framework/App.h"
+#include "platform/framework/Resources.h"
 #include "platform/win32/Cp932.h"
-#include "platform/win32/Resources.h"
 #include "platform/win32/internal/AppNames.h"
 #include "platform/win32/internal/WindowClasses.h"
 

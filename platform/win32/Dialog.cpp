@@ -1,6 +1,6 @@
 #include "platform/win32/Dialog.h"
 
-#include "platform/win32/App.h"
+#include "platform/framework/App.h"
 #include "platform/win32/internal/DialogTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)

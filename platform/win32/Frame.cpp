@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <functional>
 
-#include "platform/win32/App.h"
+#include "platform/framework/App.h"
+#include "platform/framework/Resources.h"
 #include "platform/win32/Application.h"
 #include "platform/win32/Cp932.h"
-#include "platform/win32/Resources.h"
+#include "platform/win32/ImageDecode.h"
 #include "platform/win32/internal/WindowClasses.h"
 
 IMPLEMENT_DYNAMIC(CToolBar, CWnd)

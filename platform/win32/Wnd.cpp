@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/framework/Resources.h"
 #include "platform/win32/Application.h"
 #include "platform/win32/Cp932.h"
-#include "platform/win32/Resources.h"
 #include "platform/win32/internal/Surface.h"
 #include "platform/win32/internal/WindowClasses.h"
 

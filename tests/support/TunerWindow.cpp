@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
+#include "platform/framework/Resources.h"
 #include "platform/qt/Application.h"
-#include "platform/qt/Resources.h"
 
 namespace testsupport {
 

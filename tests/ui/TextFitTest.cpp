@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/framework/Resources.h"
 #include "platform/qt/Cp932.h"
-#include "platform/qt/Resources.h"
 #include "res/resource.h"
 #include "tests/ui/UiHarness.h"
 #include "ui/A49Freq.h"

@@ -13,6 +13,7 @@
 
 #include "platform/qt/Cp932.h"
 #include "platform/qt/Frame.h"
+#include "platform/qt/ImageDecode.h"
 #include "platform/qt/Wnd.h"
 #include "platform/qt/internal/Surface.h"
 #include "platform/qt/internal/WindowThread.h"

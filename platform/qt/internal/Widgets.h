@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/qt/Resources.h"
+#include "platform/framework/Resources.h"
 
 class CWnd;
 class CDC;

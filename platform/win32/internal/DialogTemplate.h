@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/win32/Resources.h"
+#include "platform/framework/Resources.h"
 
 namespace platform {
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "TestWindows.h"
+#include "platform/qt/ImageDecode.h"
 
 namespace {
 

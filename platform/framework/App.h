@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/Frame.h"
+#include "Frame.h"
 
 class CWinApp;
 
@@ -72,9 +72,10 @@ public:
     void ParseCommandLine(CCommandLineInfo& info);
     BOOL ProcessShellCommand(CCommandLineInfo& info);
 
-    // Opens the help file m_pszHelpFilePath in the desktop's viewer for its
-    // type (xdg-open); shows a message when the file is missing or the viewer
-    // cannot be started.
+    // Opens the help file m_pszHelpFilePath with the program the system
+    // opens its type with (xdg-open on Linux, the shell on Windows; the
+    // browser for the HTML manual); shows a message when the file is missing
+    // or cannot be opened.
     virtual void WinHelp(DWORD_PTR data, UINT cmd = HELP_CONTEXT);
 
     // Makes the help file a path relative to the executable's folder (code

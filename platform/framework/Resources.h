@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/WinDefs.h"
+#include "WinDefs.h"
 
 // Defined by the program's resource library.
 void RegisterProgramResources();
@@ -87,17 +87,13 @@ struct ToolBarTemplate {
     std::vector<WORD> items = {};
 };
 
-// Bitmaps and icons are image files given as bytes. An icon may hold several
-// images of different sizes. On this system the toolbar bitmap is read from
-// here; the icon is compiled into the executable's resources as well (windres),
-// because the system's dialog manager and shell find icons only there.
+// Bitmaps and icons are image files (BMP, PNG, ICO) given as bytes; each
+// window layer reads them its own way (ImageDecode.h). An icon may hold
+// several images of different sizes.
 using ImageBytes = std::vector<unsigned char>;
 
 // "BMP" or "PNG" when the bytes start as such a file does, else null.
 const char* ImageFormatOf(const ImageBytes& image);
-// A device-independent bitmap of the BMP file's picture, or null when the
-// bytes are no BMP file the system reads. The caller owns the handle.
-HBITMAP DecodeBitmap(const ImageBytes& image);
 
 class ResourceRegistry {
 public:

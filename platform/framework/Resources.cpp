@@ -1,12 +1,10 @@
-#include "platform/win32/Resources.h"
+#include "platform/framework/Resources.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <string_view>
 
 namespace platform {
 namespace {
@@ -47,23 +45,6 @@ const char* ImageFormatOf(const ImageBytes& image) {
         return "PNG";
     if (image.size() >= 2 && image[0] == 'B' && image[1] == 'M') return "BMP";
     return nullptr;
-}
-
-HBITMAP DecodeBitmap(const ImageBytes& image) {
-    if (ImageFormatOf(image) == nullptr || std::string_view(ImageFormatOf(image)) != "BMP") {
-        return nullptr;
-    }
-    if (image.size() < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)) return nullptr;
-    BITMAPFILEHEADER file;
-    std::memcpy(&file, image.data(), sizeof file);
-    if (file.bfOffBits >= image.size()) return nullptr;
-    const auto* info = reinterpret_cast<const BITMAPINFO*>(image.data() + sizeof file);
-    const void* bits = image.data() + file.bfOffBits;
-    HDC screen = ::GetDC(nullptr);
-    HBITMAP bitmap =
-        ::CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT, bits, info, DIB_RGB_COLORS);
-    ::ReleaseDC(nullptr, screen);
-    return bitmap;
 }
 
 void ResourceRegistry::AddString(UINT id, std::string cp932) {
