@@ -3,7 +3,8 @@
 # PulseAudio driver, from the virtual input of scripts/with-virtual-audio.sh:
 # the inputs listed, a plucked recording played and recorded with --save (its
 # records equal the saved file's), an input chosen by name and by id, an
-# unknown one refused, and Ctrl-C ending a run cleanly with a valid file.
+# unknown one refused, Ctrl-C ending a run cleanly with a valid file, and a
+# run ending by itself when the sound server dies.
 #
 #   scripts/with-virtual-audio.sh scripts/check-windows-live.sh WINDOWS_BUILD
 set -euo pipefail
@@ -69,6 +70,23 @@ analyze --format csv "$work/stopped.wav" </dev/null >"$work/stopped-saved.csv" 2
 [ "$(fields "$work/stopped.csv" | wc -l)" -ge 3 ] || fail "Ctrl-C: too few records"
 cmp -s <(fields "$work/stopped.csv") <(fields "$work/stopped-saved.csv") ||
   fail "Ctrl-C: live records differ from the saved file's"
+
+# The sound server dies during a run (last: it takes the virtual input with
+# it). Wine's driver reports nothing and simply delivers no more audio; the
+# run gives up after 5 s of nothing instead of waiting for its 60 s forever.
+./scripts/wine-run.sh "$tool" --input default --duration 60 --format csv </dev/null \
+  >"$work/dead.csv" 2>"$work/dead.err" &
+run=$!
+sleep 4
+pulseaudio --kill
+killed=$(date +%s)
+status=0
+wait $run || status=$?
+waited=$(($(date +%s) - killed))
+[ $status -eq 1 ] || fail "dead server: exit status $status, not 1"
+[ $waited -lt 20 ] || fail "dead server: the run ended only after $waited s"
+grep -q "the input device delivered no audio for 5 s" "$work/dead.err" ||
+  fail "dead server: $(cat "$work/dead.err")"
 
 echo "check-windows-live: $failures failures"
 [ $failures -eq 0 ]

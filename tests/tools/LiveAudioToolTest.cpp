@@ -301,6 +301,27 @@ TEST_F(LiveAudioTool, AServerRestartedDuringARunEndsItAndTheNextRunRecords) {
     EXPECT_GE(counts.count("E") ? counts.at("E") : 0, 1);
 }
 
+// A server that stops answering during a run (stopped, as a hung server
+// is) delivers nothing more: the run gives up after the silent limit
+// instead of waiting for its duration's audio forever.
+TEST_F(LiveAudioTool, AServerThatStopsDuringARunEndsItAfterTheSilentLimit) {
+    ToolProcess tool({"--input", "default", "--duration", "60", "--format", "json"},
+                     dir.Path("err"));
+    ASSERT_GE(tool.ReadLines(1, 10s), 1u) << ReadBytes(dir.Path("err"));
+    server.Pause();
+    const auto paused = Clock::now();
+    const int status = tool.Wait();
+    const auto waited = Clock::now() - paused;
+    server.Resume();
+    EXPECT_EQ(status, 1);
+    EXPECT_GE(waited, 4s);
+    EXPECT_LT(waited, 20s);
+    const std::string err = ReadBytes(dir.Path("err"));
+    EXPECT_EQ(err, "corvane-analyze: default: the input device delivered no audio for 5 s\n");
+    // Every record printed before is whole.
+    for (const std::string& line : SplitLines(tool.out)) EXPECT_EQ(line.back(), '}') << line;
+}
+
 // A server that takes the connection and answers nothing (stopped): the
 // list and a run each give up after about a second, say why, and end with
 // exit status 1 without a partial list.

@@ -256,6 +256,30 @@ TEST_F(LiveInput, ALostDeviceEndsTheRunWithOneLineAndWholeRecords) {
     EXPECT_EQ(records.size(), ReadWav(settings.savePath, info).size() / 32768);
 }
 
+// A device that stops delivering without a word (a hung sound server, or
+// one that died under a system that reports nothing) ends a run that has no
+// duration after the silent limit, with whole records and a complete file.
+TEST_F(LiveInput, ADeviceThatDeliversNothingMoreEndsTheRun) {
+    LiveSettings settings;
+    settings.format = OutputFormat::Json;
+    settings.savePath = dir.Path("silent.wav");
+    settings.silentLimit = std::chrono::milliseconds(600);
+    LiveRun run(script, Device("0"), settings);
+    run.Start(Strings(1.6));
+    run.Join();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(ReadAll(run.err),
+              "corvane-analyze: Line In: the input device delivered no audio for 0.6 s\n");
+    EXPECT_FALSE(script->IsOpen());
+    SF_INFO info;
+    const std::vector<std::int16_t> saved = ReadWav(settings.savePath, info);
+    // What the device delivered reached the file, but for the last moment
+    // that the capture keeps behind the recording position.
+    EXPECT_GT(saved.size(), Strings(1.6).size() / 2);
+    EXPECT_LE(saved.size(), Strings(1.6).size());
+    EXPECT_EQ(ParseJsonLines(ReadAll(run.out)).size(), saved.size() / 32768);
+}
+
 TEST_F(LiveInput, AStartTheDeviceRefusesIsAFailedOpen) {
     script->Fail(WaveInScript::Call::Start);
     LiveRun run(script, Device("0"), LiveSettings{});

@@ -121,8 +121,10 @@ int AnalyzeLiveInput(const InputDevice& input, const LiveSettings& settings, con
     summary.blockSamples = analyzer->fftSize;
     bool saveFailed = false;
     bool lost = false;
+    bool silent = false;
 
     auto nextPoll = PolledReceiver::Clock::now();
+    auto lastAudio = nextPoll;
     while (!outputFailed && !saveFailed && takenBytes < limitBytes) {
         PolledReceiver::Message message{};
         while (receiver.Take(message, nextPoll))
@@ -136,6 +138,13 @@ int AnalyzeLiveInput(const InputDevice& input, const LiveSettings& settings, con
         const auto taken =
             static_cast<std::uint32_t>(std::min<std::uint64_t>(moved, limitBytes - takenBytes));
         takenBytes += taken;
+        const auto now = PolledReceiver::Clock::now();
+        if (moved > 0) {
+            lastAudio = now;
+        } else if (now - lastAudio >= settings.silentLimit) {
+            silent = true;
+            break;
+        }
         ForNewRingBytes(*analyzer, writeBefore, taken, [&](const BYTE* data, std::uint32_t n) {
             if (!saveFailed && !recorder.Append(data, n, error)) saveFailed = true;
         });
@@ -153,13 +162,21 @@ int AnalyzeLiveInput(const InputDevice& input, const LiveSettings& settings, con
     capture.End();
     // Told after the device is closed, as the window tells it.
     if (lost) AfxMessageBox(IDS_WAVEIN_LOST, MB_OK);
+    if (silent) {
+        const auto seconds =
+            std::chrono::duration_cast<std::chrono::duration<double>>(settings.silentLimit);
+        char what[96];
+        std::snprintf(what, sizeof what, "the input device delivered no audio for %g s",
+                      seconds.count());
+        lines.Say(what);
+    }
 
     summary.samples = static_cast<std::int64_t>(takenBytes / sizeof(std::int16_t));
     summary.leftover = summary.samples - summary.blocks * summary.blockSamples;
     writer.EndFile(summary);
     if (!writer.Flush()) outputFailed = true;
 
-    int status = lost ? 1 : 0;
+    int status = lost || silent ? 1 : 0;
     if (saveFailed) {
         std::fprintf(err, "corvane-analyze: cannot write %s: %s\n",
                      Printable(settings.savePath).c_str(), Printable(error).c_str());

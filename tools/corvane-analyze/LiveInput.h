@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -20,11 +21,16 @@ struct LiveSettings {
     std::int32_t notation = 0;
     double duration = 0.0;  // seconds of audio; 0: until `stop`
     std::string savePath;   // empty: the audio is not written
+    // A device that delivers no audio at all for this long has stopped (a
+    // sound server that died or hangs under a system that reports nothing):
+    // the run ends with status 1 instead of waiting for audio forever.
+    std::chrono::milliseconds silentLimit{5000};
 };
 
 // Returns the exit status: 0 when the run ended by its duration or by `stop`
 // (set from a signal handler; seen within one poll), 1 when the device could
-// not be opened or started, was lost, or the output could not be written.
+// not be opened or started, was lost, delivered nothing for
+// `silentLimit`, or the output could not be written.
 // Failures are one line each on `err`.
 int AnalyzeLiveInput(const InputDevice& input, const LiveSettings& settings, const NoteNames& names,
                      std::FILE* out, std::FILE* err, const std::atomic<bool>& stop);

@@ -61,8 +61,8 @@ const char* const kUsageText =
     "\n"
     "Exit status: 0 when every file was analysed (or the live run ended by its\n"
     "duration or a signal), 1 when a file could not be read, the list of input\n"
-    "devices could not be read whole, or the device could not be opened, started\n"
-    "or was lost, 2 for a wrong command line.\n";
+    "devices could not be read whole, or the device could not be opened, started,\n"
+    "was lost or delivered no audio for 5 s, 2 for a wrong command line.\n";
 
 bool ParseInteger(const std::string& text, long long min, long long max, std::int32_t& value) {
     long long parsed = 0;
