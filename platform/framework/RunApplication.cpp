@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "Application.h"
-#include "internal/AppNames.h"
+#include "platform/framework/AppNames.h"
 #include "platform/framework/App.h"
 #include "platform/framework/Resources.h"
 

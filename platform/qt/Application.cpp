@@ -16,7 +16,7 @@
 #include "platform/framework/App.h"
 #include "platform/framework/Resources.h"
 #include "platform/qt/Cp932.h"
-#include "platform/qt/internal/AppNames.h"
+#include "platform/framework/AppNames.h"
 #include "platform/qt/internal/Fonts.h"
 #include "platform/qt/internal/WindowThread.h"
 

@@ -8,7 +8,7 @@
 #include "platform/framework/App.h"
 #include "platform/framework/Resources.h"
 #include "platform/win32/Cp932.h"
-#include "platform/win32/internal/AppNames.h"
+#include "platform/framework/AppNames.h"
 #include "platform/win32/internal/WindowClasses.h"
 
 namespace platform {
