@@ -3,7 +3,9 @@
 // caption, menu and toolbar, and the modal dialogs with their controls. The
 // same tests run over either window layer; each layer's harness
 // (UiHarnessQt.cpp, win32/UiHarnessWin32.cpp) answers these calls from what
-// its toolkit shows. Texts are UTF-8.
+// its toolkit shows, except Script and Describe, which UiHarness.cpp gives
+// both. Texts are UTF-8. The suites and UiHarness.cpp are listed in
+// suites.cmake for both layers' builds.
 #pragma once
 
 #include <cstdint>
