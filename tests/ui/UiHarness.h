@@ -1,39 +1,121 @@
-// The tuner program run inside the test process on Qt's offscreen platform
-// (tests/support/TunerWindow.h), recording from the scripted wave-input
-// driver, and small helpers that act on dialogs the way a user would.
+// The tuner program run inside the test process, recording from the scripted
+// wave-input driver, as the user sees and works it: the window's pixels, its
+// caption, menu and toolbar, and the modal dialogs with their controls. The
+// same tests run over either window layer; each layer's harness
+// (UiHarnessQt.cpp, win32/UiHarnessWin32.cpp) answers these calls from what
+// its toolkit shows, except Script and Describe, which UiHarness.cpp gives
+// both. Texts are UTF-8. The suites and UiHarness.cpp are listed in
+// suites.cmake for both layers' builds.
 #pragma once
 
-#include <QString>
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/core/ScriptedWaveIn.h"
-#include "tests/support/TunerWindow.h"
-
-class QComboBox;
-class QLineEdit;
+#include "ui/BelmiraView.h"
+#include "ui/MainFrm.h"
 
 namespace uitest {
 
-using testsupport::Frame;
-using testsupport::Grab;
-using testsupport::Settle;
-using testsupport::View;
+// The main frame and its view, started by the program's own start-up at the
+// first call (and again after a test has closed the window).
+CMainFrame& Frame();
+CBelmiraView& View();
+
+// Handles the window thread's pending events, so that repaints and queued
+// calls are done.
+void Settle();
 
 // The scripted wave-input driver installed for the whole test program; the
 // test program's main installs it before the first test.
 platform::WaveInScript& Script();
 
-// Runs `open` (which shows a modal dialog and returns when it ends) while
-// `act` handles that dialog once it is on screen; `act` must end it. A dialog
-// still open two seconds later is cancelled and the test fails.
-void WithModalDialog(const std::function<void()>& open, const std::function<void(QWidget&)>& act);
+// An opaque colour as 0xffRRGGBB (the value of Qt's qRgb).
+using Rgb = std::uint32_t;
+constexpr Rgb MakeRgb(int red, int green, int blue) {
+    return 0xff000000u | static_cast<Rgb>(red) << 16 | static_cast<Rgb>(green) << 8 |
+           static_cast<Rgb>(blue);
+}
+std::string Describe(Rgb colour);  // "(r,g,b)"
 
-// User actions on the controls of a dialog widget.
-void ClickButton(QWidget& dialog, const QString& text);
-QLineEdit& Edit(QWidget& dialog);
-QComboBox& Combo(QWidget& dialog);
-void Type(QLineEdit& edit, const QString& keys);   // after selecting everything
-void Paste(QLineEdit& edit, const QString& text);  // over everything, from the clipboard
-void Erase(QLineEdit& edit);
+// What a window shows in its client area, in the program's own pixels (one
+// per 96-DPI pixel, whatever the screen's scale).
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> pixels;  // row by row from the top left
+
+    Rgb Pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+    bool operator==(const Picture&) const = default;
+};
+Picture Grab(CWnd& wnd);
+
+// A modal dialog on screen, worked the way a user works it.
+class Dialog {
+public:
+    virtual ~Dialog() = default;
+    virtual std::string Title() const = 0;
+    // The texts of its static controls, in template order.
+    virtual std::vector<std::string> StaticTexts() const = 0;
+    // Whether one of its statics shows an image (the about box's icon).
+    virtual bool ShowsImage() const = 0;
+    // Clicks the push button with this text; fails the test if there is none.
+    virtual void ClickButton(const std::string& text) = 0;
+    // The Escape key.
+    virtual void PressEscape() = 0;
+
+    // The dialog's one edit box: its text; keys typed after selecting
+    // everything; a text pasted from the clipboard over everything; the
+    // Backspace key over everything.
+    virtual std::string EditText() const = 0;
+    virtual void Type(const std::string& keys) = 0;
+    virtual void Paste(const std::string& text) = 0;
+    virtual void Erase() = 0;
+
+    // The dialog's one drop-down list: its items, the selected index (-1
+    // for none), and a selection made as the user makes it.
+    virtual std::vector<std::string> Items() const = 0;
+    virtual int Selection() const = 0;
+    virtual void Select(int index) = 0;
+};
+
+// Runs `open` (which shows a modal dialog and returns when it ends) while
+// `act` works that dialog once it is on screen; `act` must end it. A dialog
+// still open two seconds later is cancelled and the test fails.
+void WithModalDialog(const std::function<void()>& open, const std::function<void(Dialog&)>& act);
+
+// The main window as shown.
+struct WindowLook {
+    std::string caption;
+    bool fixedSize = false;
+    bool maximizeBox = false;
+    bool minimizeBox = false;
+    bool statusBar = false;
+    std::vector<int> iconSizes;  // square sizes of the window's icon, in pixels
+};
+WindowLook MainWindow();
+
+// The titles of the menu bar, left to right.
+std::vector<std::string> MenuTitles();
+
+// A toolbar button as shown.
+struct ToolButtonLook {
+    bool raised = false;  // not flat
+    bool pressed = false;
+    std::string tooltip;
+    int imageWidth = 0;  // in the program's pixels
+    int imageHeight = 0;
+};
+ToolButtonLook ToolButton(int index);
+
+// The texts of the form's static controls, and its size in the program's pixels.
+std::vector<std::string> FormLabels();
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+Size FormSize();
 
 }  // namespace uitest
