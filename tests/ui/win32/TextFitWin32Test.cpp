@@ -1,0 +1,288 @@
+// Every text of the window shows whole over the Win32 layer: each static,
+// button and edit box of the form and of the dialogs, the texts the tuner
+// writes into the form while it runs, the menu bar and the toolbar's
+// tooltips. Each text is measured with the font its control has, in the
+// system's pixels (ctest runs this at 96 DPI and at 200 %), against the area
+// the control shows text in.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Afx.h"
+#include "platform/framework/Resources.h"
+#include "platform/win32/Cp932.h"
+#include "res/resource.h"
+#include "tests/ui/TextFitCases.h"
+#include "tests/ui/UiHarness.h"
+#include "tests/ui/win32/Shown.h"
+#include "ui/A49Freq.h"
+#include "ui/AboutDlg.h"
+#include "ui/InputDeviceDlg.h"
+#include "ui/NoiseCancelLvlDlg.h"
+
+namespace {
+
+using uitest::Frame;
+using uitest::View;
+using win32test::ToUtf8;
+
+// Built with snprintf: GCC 12 warns falsely (-Wrestrict) about std::string
+// concatenation inlined at -O3.
+std::string Describe(const RECT& r) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%ld,%ld)-(%ld,%ld)", r.left, r.top, r.right, r.bottom);
+    return text;
+}
+
+// The size `text` takes on one line in `font`.
+SIZE ExtentOf(HFONT font, const std::wstring& text) {
+    HDC dc = ::GetDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, font ? font : ::GetStockObject(SYSTEM_FONT));
+    RECT r{0, 0, 0, 0};
+    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
+                DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(nullptr, dc);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+HFONT FontOf(HWND control) {
+    return reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0));
+}
+
+// The part of `control` that shows its text: an edit box's formatting
+// rectangle, a button's face inside its raised edge, a static's client area.
+RECT TextAreaOf(HWND control) {
+    RECT area{};
+    ::GetClientRect(control, &area);
+    wchar_t name[32] = L"";
+    ::GetClassNameW(control, name, 32);
+    if (::lstrcmpiW(name, L"Edit") == 0) {
+        ::SendMessageW(control, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+    } else if (::lstrcmpiW(name, L"Button") == 0) {
+        ::InflateRect(&area, -::GetSystemMetrics(SM_CXEDGE), -::GetSystemMetrics(SM_CYEDGE));
+    }
+    return area;
+}
+
+// Checks that `text`, on one line in the control's font, fits the area the
+// control shows text in.
+void ExpectShowsWhole(HWND control, const std::wstring& text, const std::string& where) {
+    SCOPED_TRACE(where + ": \"" + ToUtf8(text) + "\"");
+    if (text.empty()) return;  // nothing drawn, nothing to cut
+    const SIZE needed = ExtentOf(FontOf(control), text);
+    const RECT area = TextAreaOf(control);
+    EXPECT_LE(needed.cx, area.right - area.left)
+        << "cut on the right: needs " << needed.cx << " px, area " << Describe(area);
+    EXPECT_LE(needed.cy, area.bottom - area.top)
+        << "cut at the bottom: needs " << needed.cy << " px, area " << Describe(area);
+}
+
+bool HasText(platform::ControlKind kind) {
+    using K = platform::ControlKind;
+    return kind == K::Static || kind == K::Edit || kind == K::PushButton;
+}
+
+std::vector<HWND> ChildrenOf(HWND parent) {
+    std::vector<HWND> children;
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        children.push_back(child);
+    }
+    return children;
+}
+
+// Walks the statics, buttons and edit boxes of template `id` as `window`
+// shows them. The dialog manager makes the controls as the window's
+// children in template order.
+void ExpectTemplateShowsWhole(UINT id, HWND window) {
+    const platform::DialogTemplate* tmpl = platform::ResourceRegistry::FindDialog(id);
+    ASSERT_NE(tmpl, nullptr);
+    const std::vector<HWND> controls = ChildrenOf(window);
+    ASSERT_GE(controls.size(), tmpl->items.size());
+    int checked = 0;
+    for (std::size_t i = 0; i < tmpl->items.size(); ++i) {
+        if (!HasText(tmpl->items[i].kind)) continue;
+        HWND control = controls[i];
+        const std::wstring text = win32test::WideWindowText(control);
+        // Edit boxes show what the program wrote into them; the other
+        // controls show the template's text.
+        if (tmpl->items[i].kind != platform::ControlKind::Edit) {
+            EXPECT_EQ(ToUtf8(text), ToUtf8(platform::FromCp932(tmpl->items[i].text)))
+                << "item " << i;
+        }
+        ExpectShowsWhole(control, text,
+                         "template " + std::to_string(id) + " item " + std::to_string(i));
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+HWND Control(int id) {
+    HWND control = ::GetDlgItem(View().m_hWnd, id);
+    if (control == nullptr) std::abort();
+    return control;
+}
+
+TEST(TextFit, TheFormShowsEveryLabelWhole) {
+    ExpectTemplateShowsWhole(IDD_BELMIRA_FORM, View().m_hWnd);
+}
+
+TEST(TextFit, TheDialogsShowEveryLabelWhole) {
+    std::int32_t value = 440;
+    CAboutDlg about;
+    CInputDeviceDlg device(&value);
+    CA49Freq a4(&value);
+    CNoiseCancelLvlDlg noise(&value);
+    const struct {
+        UINT id;
+        CDialog* dialog;
+    } dialogs[] = {{IDD_ABOUTBOX, &about},
+                   {IDD_INPUT_DEVICE, &device},
+                   {IDD_A49FREQ, &a4},
+                   {IDD_NOISE_CANCEL_LVL, &noise}};
+    Frame();
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE("dialog " + std::to_string(d.id));
+        bool walked = false;
+        uitest::WithModalDialog([&] { d.dialog->DoModal(); },
+                                [&](uitest::Dialog& shown) {
+                                    ExpectTemplateShowsWhole(d.id, d.dialog->m_hWnd);
+                                    walked = true;
+                                    shown.PressEscape();
+                                });
+        EXPECT_TRUE(walked);
+    }
+}
+
+// Of the texts given, the one that needs the most room in `control`.
+std::wstring Widest(HWND control, const std::vector<std::string>& cp932Texts) {
+    std::wstring widest;
+    LONG widestWidth = -1;
+    for (const std::string& text : cp932Texts) {
+        const std::wstring wide = platform::FromCp932(text);
+        const LONG width = ExtentOf(FontOf(control), wide).cx;
+        if (width > widestWidth) {
+            widest = wide;
+            widestWidth = width;
+        }
+    }
+    return widest;
+}
+
+TEST(TextFit, TheFrequencyFieldsShowEveryFrequencyWhole) {
+    const std::vector<std::string> texts = uitest::FrequencyTexts(View().analyzer);
+    for (const int id : {IDC_DETECTED_HZ, IDC_REFERENCE_HZ}) {
+        HWND field = Control(id);
+        const std::wstring widest = Widest(field, texts);
+        View().SetDlgItemText(id, platform::ToCp932(widest).c_str());
+        uitest::Settle();
+        EXPECT_EQ(ToUtf8(win32test::WideWindowText(field)), ToUtf8(widest));
+        ExpectShowsWhole(field, widest, "field " + std::to_string(id));
+        View().SetDlgItemText(id, "");
+    }
+}
+
+TEST(TextFit, TheNoteFieldShowsEveryLongNameWhole) {
+    CPitchAnalyzer& analyzer = View().analyzer;
+    HWND field = Control(IDC_NOTE_DETAIL);
+    for (int notation = 0; notation < kNotationCount; ++notation) {
+        for (int pitchClass = 0; pitchClass < kPitchClassCount; ++pitchClass) {
+            ExpectShowsWhole(field,
+                             platform::FromCp932(analyzer.longNoteNames[notation][pitchClass]),
+                             "notation " + std::to_string(notation) + " pitch class " +
+                                 std::to_string(pitchClass));
+        }
+    }
+}
+
+TEST(TextFit, TheButtonShowsEveryShortNameWholeInTheLargeFont) {
+    CWnd* button = View().GetDlgItem(IDC_START_STOP);
+    ASSERT_NE(button, nullptr);
+    // The font the worker gives the button while the tuner runs.
+    CFont large;
+    ASSERT_TRUE(large.CreatePointFont(500, "", nullptr));
+    CFont* formFont = button->GetFont();
+    button->SetFont(&large, TRUE);
+    uitest::Settle();
+    // 50 points: 67 of the program's pixels high.
+    LOGFONTW shown{};
+    ASSERT_NE(::GetObjectW(FontOf(button->m_hWnd), sizeof shown, &shown), 0);
+    EXPECT_EQ(-shown.lfHeight, ::MulDiv(500, platform::SystemDpi(), 720));
+
+    CPitchAnalyzer& analyzer = View().analyzer;
+    for (int notation = 0; notation < kNotationCount; ++notation) {
+        for (int pitchClass = 0; pitchClass < kPitchClassCount; ++pitchClass) {
+            ExpectShowsWhole(button->m_hWnd,
+                             platform::FromCp932(analyzer.shortNoteNames[notation][pitchClass]),
+                             "notation " + std::to_string(notation) + " pitch class " +
+                                 std::to_string(pitchClass));
+        }
+    }
+    button->SetFont(formFont, TRUE);
+}
+
+HFONT MenuFont() {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    return ::CreateFontIndirectW(&metrics.lfMenuFont);
+}
+
+TEST(TextFit, TheMenuBarShowsEveryTitleInOneRow) {
+    HWND frame = Frame().m_hWnd;
+    HMENU bar = ::GetMenu(frame);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(::GetMenuItemCount(bar), 4);
+    RECT window{};
+    ::GetWindowRect(frame, &window);
+    HFONT font = MenuFont();
+    RECT first{};
+    ASSERT_TRUE(::GetMenuItemRect(frame, bar, 0, &first));
+    for (UINT i = 0; i < 4; ++i) {
+        wchar_t title[128] = L"";
+        ::GetMenuStringW(bar, i, title, 128, MF_BYPOSITION);
+        SCOPED_TRACE(ToUtf8(title));
+        RECT item{};
+        ASSERT_TRUE(::GetMenuItemRect(frame, bar, i, &item));
+        // One row: every title on the first one's line, within the window.
+        EXPECT_EQ(item.top, first.top) << Describe(item);
+        EXPECT_GE(item.left, window.left) << Describe(item);
+        EXPECT_LE(item.right, window.right) << Describe(item) << " in " << Describe(window);
+        EXPECT_LE(ExtentOf(font, title).cx, item.right - item.left);
+    }
+    ::DeleteObject(font);
+}
+
+TEST(TextFit, TheToolTipsShowWholeOnOneLine) {
+    HWND bar = Frame().toolBar.m_hWnd;
+    auto tips = reinterpret_cast<HWND>(::SendMessageW(bar, TB_GETTOOLTIPS, 0, 0));
+    ASSERT_NE(tips, nullptr);
+    // A tooltip wraps its text only when given a largest width.
+    const auto maxWidth = static_cast<int>(::SendMessageW(tips, TTM_GETMAXTIPWIDTH, 0, 0));
+    const int screen = ::GetSystemMetrics(SM_CXSCREEN);
+    int shown = 0;
+    const int count = static_cast<int>(::SendMessageW(bar, TB_BUTTONCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        TBBUTTON button{};
+        ::SendMessageW(bar, TB_GETBUTTON, static_cast<WPARAM>(i),
+                       reinterpret_cast<LPARAM>(&button));
+        if (button.fsStyle & BTNS_SEP) continue;
+        const std::wstring tip =
+            win32test::WideToolTipText(bar, static_cast<UINT>(button.idCommand));
+        SCOPED_TRACE(ToUtf8(tip));
+        EXPECT_FALSE(tip.empty());
+        EXPECT_EQ(tip.find_first_of(L"\r\n"), std::wstring::npos);
+        const LONG width = ExtentOf(FontOf(tips), tip).cx;
+        if (maxWidth >= 0) {
+            EXPECT_LE(width, maxWidth) << "wraps";
+        }
+        EXPECT_LE(width, screen);
+        ++shown;
+    }
+    EXPECT_EQ(shown, 8);
+}
+
+}  // namespace
