@@ -2,7 +2,6 @@
 // buttons on the toolbar, and the commands that a living worker disables.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <vector>
 
 #include "res/resource.h"
@@ -23,15 +22,6 @@ const Group kNotations = {{ID_NOTATION_ENGLISH, ID_NOTATION_GERMAN, ID_NOTATION_
                            ID_NOTATION_OLD_JAPANESE, ID_NOTATION_JAPANESE},
                           {4, 5, 6, 7, 8}};
 
-bool ButtonPressed(int index) {
-    auto* button = qobject_cast<QAbstractButton*>(Frame().toolBar.ButtonWidget(index));
-    if (button == nullptr) {
-        ADD_FAILURE() << "toolbar item " << index << " is no button";
-        return false;
-    }
-    return button->isChecked();
-}
-
 // Exactly the command of value `chosen` is checked in the menu and pressed on
 // the toolbar; the others of its group are not.
 void ExpectOnlyChosen(const Group& group, std::size_t chosen) {
@@ -42,7 +32,7 @@ void ExpectOnlyChosen(const Group& group, std::size_t chosen) {
         const auto state = Frame().QueryCommandState(group.commands[i]);
         EXPECT_TRUE(state.enabled);
         EXPECT_EQ(state.checked, i == chosen);
-        EXPECT_EQ(ButtonPressed(group.buttons[i]), i == chosen);
+        EXPECT_EQ(uitest::ToolButton(group.buttons[i]).pressed, i == chosen);
     }
 }
 

@@ -3,15 +3,13 @@
 // what the view's commands do with the dialogs' results.
 #include <gtest/gtest.h>
 
-#include <QComboBox>
-#include <QLineEdit>
 #include <cctype>
 #include <climits>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/qt/Cp932.h"
+#include "platform/core/Cp932.h"
 #include "res/resource.h"
 #include "tests/ui/UiHarness.h"
 #include "ui/A49Freq.h"
@@ -20,13 +18,14 @@
 
 namespace {
 
+using uitest::Dialog;
 using uitest::Frame;
 using uitest::View;
 
-const QString kOk = QStringLiteral("OK");
-const QString kCancel = QStringLiteral("キャンセル");
+const std::string kOk = "OK";
+const std::string kCancel = "キャンセル";
 // The device dialog writes its cancel button in half-width katakana.
-const QString kDeviceCancel = QStringLiteral("ｷｬﾝｾﾙ");
+const std::string kDeviceCancel = "ｷｬﾝｾﾙ";
 
 enum class Input { Type, Paste, Erase };
 
@@ -60,31 +59,30 @@ std::string Name(const ValueCase& c) {
            std::to_string(c.start);
 }
 
-void Enter(QWidget& dialog, const ValueCase& c) {
-    QLineEdit& edit = uitest::Edit(dialog);
+void Enter(Dialog& dialog, const ValueCase& c) {
     switch (c.how) {
         case Input::Type:
-            uitest::Type(edit, QString::fromUtf8(c.text));
+            dialog.Type(c.text);
             break;
         case Input::Paste:
-            uitest::Paste(edit, QString::fromUtf8(c.text));
+            dialog.Paste(c.text);
             break;
         case Input::Erase:
-            uitest::Erase(edit);
+            dialog.Erase();
             break;
     }
 }
 
-template <typename Dialog>
+template <typename ValueDialog>
 void ExpectConfirmed(const ValueCase& c) {
     SCOPED_TRACE(Name(c));
     std::int32_t value = c.start;
-    Dialog dlg(&value);
+    ValueDialog dlg(&value);
     INT_PTR result = 0;
     uitest::WithModalDialog([&] { result = dlg.DoModal(); },
-                            [&](QWidget& dialog) {
+                            [&](Dialog& dialog) {
                                 Enter(dialog, c);
-                                uitest::ClickButton(dialog, kOk);
+                                dialog.ClickButton(kOk);
                             });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(value, c.expected);
@@ -127,18 +125,18 @@ TEST(ValueDialogs, ShowTheCurrentValue) {
     std::int32_t a4 = 440;
     CA49Freq a4Dlg(&a4);
     uitest::WithModalDialog([&] { a4Dlg.DoModal(); },
-                            [](QWidget& dialog) {
-                                EXPECT_EQ(uitest::Edit(dialog).text(), QStringLiteral("440"));
-                                EXPECT_EQ(dialog.windowTitle(), QStringLiteral("A49音周波数設定"));
-                                uitest::ClickButton(dialog, kCancel);
+                            [](Dialog& dialog) {
+                                EXPECT_EQ(dialog.EditText(), "440");
+                                EXPECT_EQ(dialog.Title(), "A49音周波数設定");
+                                dialog.ClickButton(kCancel);
                             });
     std::int32_t noise = 12;
     CNoiseCancelLvlDlg noiseDlg(&noise);
     uitest::WithModalDialog([&] { noiseDlg.DoModal(); },
-                            [](QWidget& dialog) {
-                                EXPECT_EQ(uitest::Edit(dialog).text(), QStringLiteral("12"));
-                                EXPECT_EQ(dialog.windowTitle(), QStringLiteral("雑音消去レベル"));
-                                uitest::ClickButton(dialog, kCancel);
+                            [](Dialog& dialog) {
+                                EXPECT_EQ(dialog.EditText(), "12");
+                                EXPECT_EQ(dialog.Title(), "雑音消去レベル");
+                                dialog.ClickButton(kCancel);
                             });
 }
 
@@ -148,12 +146,12 @@ TEST(ValueDialogs, CancelAndEscapeKeepTheValue) {
         CA49Freq dlg(&value);
         INT_PTR result = 0;
         uitest::WithModalDialog([&] { result = dlg.DoModal(); },
-                                [&](QWidget& dialog) {
-                                    uitest::Type(uitest::Edit(dialog), QStringLiteral("444"));
+                                [&](Dialog& dialog) {
+                                    dialog.Type("444");
                                     if (escape) {
-                                        QMetaObject::invokeMethod(&dialog, "reject");
+                                        dialog.PressEscape();
                                     } else {
-                                        uitest::ClickButton(dialog, kCancel);
+                                        dialog.ClickButton(kCancel);
                                     }
                                 });
         EXPECT_EQ(result, IDCANCEL);
@@ -173,12 +171,13 @@ void DarkenMeter() {
 }
 
 bool MeterShowsIdleColours() {
-    const QImage img = uitest::Grab(View());
+    const uitest::Picture img = uitest::Grab(View());
     const RECT& top = View().analyzer.meterRects[6];
-    return img.pixel((top.left + top.right) / 2, (top.top + top.bottom) / 2) == qRgb(255, 0, 0);
+    return img.Pixel((top.left + top.right) / 2, (top.top + top.bottom) / 2) ==
+           uitest::MakeRgb(255, 0, 0);
 }
 
-void RunCommandAnd(UINT command, const std::function<void(QWidget&)>& act) {
+void RunCommandAnd(UINT command, const std::function<void(Dialog&)>& act) {
     uitest::WithModalDialog([&] { ASSERT_TRUE(Frame().RunCommand(command)); }, act);
 }
 
@@ -187,9 +186,9 @@ TEST(ViewCommands, ConfirmedA4RebuildsTheNoteTableAndRepaints) {
     ASSERT_EQ(analyzer.a4Frequency, 440);
     DarkenMeter();
     ASSERT_FALSE(MeterShowsIdleColours());
-    RunCommandAnd(ID_A49_FREQUENCY, [](QWidget& dialog) {
-        uitest::Type(uitest::Edit(dialog), QStringLiteral("442"));
-        uitest::ClickButton(dialog, kOk);
+    RunCommandAnd(ID_A49_FREQUENCY, [](Dialog& dialog) {
+        dialog.Type("442");
+        dialog.ClickButton(kOk);
     });
     EXPECT_EQ(analyzer.a4Frequency, 442);
     EXPECT_DOUBLE_EQ(analyzer.noteTable[49], 442.0);
@@ -198,13 +197,13 @@ TEST(ViewCommands, ConfirmedA4RebuildsTheNoteTableAndRepaints) {
 
     // An unchanged value confirmed still repaints.
     DarkenMeter();
-    RunCommandAnd(ID_A49_FREQUENCY, [](QWidget& dialog) { uitest::ClickButton(dialog, kOk); });
+    RunCommandAnd(ID_A49_FREQUENCY, [](Dialog& dialog) { dialog.ClickButton(kOk); });
     EXPECT_EQ(analyzer.a4Frequency, 442);
     EXPECT_TRUE(MeterShowsIdleColours());
 
-    RunCommandAnd(ID_A49_FREQUENCY, [](QWidget& dialog) {
-        uitest::Type(uitest::Edit(dialog), QStringLiteral("440"));
-        uitest::ClickButton(dialog, kOk);
+    RunCommandAnd(ID_A49_FREQUENCY, [](Dialog& dialog) {
+        dialog.Type("440");
+        dialog.ClickButton(kOk);
     });
     EXPECT_DOUBLE_EQ(analyzer.noteTable[49], 440.0);
 }
@@ -213,9 +212,9 @@ TEST(ViewCommands, CancelledA4ChangesNothingAndDoesNotRepaint) {
     CPitchAnalyzer& analyzer = View().analyzer;
     const double a3 = analyzer.noteTable[37];
     DarkenMeter();
-    RunCommandAnd(ID_A49_FREQUENCY, [](QWidget& dialog) {
-        uitest::Type(uitest::Edit(dialog), QStringLiteral("430"));
-        uitest::ClickButton(dialog, kCancel);
+    RunCommandAnd(ID_A49_FREQUENCY, [](Dialog& dialog) {
+        dialog.Type("430");
+        dialog.ClickButton(kCancel);
     });
     EXPECT_EQ(analyzer.a4Frequency, 440);
     EXPECT_EQ(analyzer.noteTable[37], a3);
@@ -226,35 +225,31 @@ TEST(ViewCommands, NoiseLevelAppliesOnOkOnly) {
     CPitchAnalyzer& analyzer = View().analyzer;
     ASSERT_EQ(analyzer.noiseLevel, 12);
     DarkenMeter();
-    RunCommandAnd(ID_NOISE_CANCEL_LEVEL, [](QWidget& dialog) {
-        uitest::Type(uitest::Edit(dialog), QStringLiteral("150"));
-        uitest::ClickButton(dialog, kCancel);
+    RunCommandAnd(ID_NOISE_CANCEL_LEVEL, [](Dialog& dialog) {
+        dialog.Type("150");
+        dialog.ClickButton(kCancel);
     });
     EXPECT_EQ(analyzer.noiseLevel, 12);
     EXPECT_FALSE(MeterShowsIdleColours());
 
-    RunCommandAnd(ID_NOISE_CANCEL_LEVEL, [](QWidget& dialog) {
-        uitest::Type(uitest::Edit(dialog), QStringLiteral("150"));
-        uitest::ClickButton(dialog, kOk);
+    RunCommandAnd(ID_NOISE_CANCEL_LEVEL, [](Dialog& dialog) {
+        dialog.Type("150");
+        dialog.ClickButton(kOk);
     });
     EXPECT_EQ(analyzer.noiseLevel, 100);
     EXPECT_EQ(analyzer.CurrentSettings().noiseLevel, 100);
     EXPECT_TRUE(MeterShowsIdleColours());
 
-    RunCommandAnd(ID_NOISE_CANCEL_LEVEL, [](QWidget& dialog) {
-        uitest::Type(uitest::Edit(dialog), QStringLiteral("12"));
-        uitest::ClickButton(dialog, kOk);
+    RunCommandAnd(ID_NOISE_CANCEL_LEVEL, [](Dialog& dialog) {
+        dialog.Type("12");
+        dialog.ClickButton(kOk);
     });
     EXPECT_EQ(analyzer.noiseLevel, 12);
 }
 
 // --- The input-device dialog --------------------------------------------------
 
-QStringList Items(QComboBox& box) {
-    QStringList items;
-    for (int i = 0; i < box.count(); ++i) items << box.itemText(i);
-    return items;
-}
+using Texts = std::vector<std::string>;
 
 class DeviceDialog : public testing::Test {
 protected:
@@ -262,22 +257,21 @@ protected:
     void TearDown() override { uitest::Script().SetDevices({}); }
 
     // Opens the dialog on `device`; `act` sees the list and ends the dialog.
-    INT_PTR Open(std::int32_t& device, const std::function<void(QWidget&, QComboBox&)>& act) {
+    INT_PTR Open(std::int32_t& device, const std::function<void(Dialog&)>& act) {
         CInputDeviceDlg dlg(&device);
         INT_PTR result = 0;
-        uitest::WithModalDialog([&] { result = dlg.DoModal(); },
-                                [&](QWidget& dialog) { act(dialog, uitest::Combo(dialog)); });
+        uitest::WithModalDialog([&] { result = dlg.DoModal(); }, act);
         return result;
     }
 };
 
 TEST_F(DeviceDialog, WithoutDevicesOnlyTheMapperIsListedAndSelected) {
     std::int32_t device = -1;
-    const INT_PTR result = Open(device, [](QWidget& dialog, QComboBox& box) {
-        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("音声入力デバイス"));
-        EXPECT_EQ(Items(box), QStringList{QStringLiteral("WAVE MAPPER")});
-        EXPECT_EQ(box.currentIndex(), 0);
-        uitest::ClickButton(dialog, kOk);
+    const INT_PTR result = Open(device, [](Dialog& dialog) {
+        EXPECT_EQ(dialog.Title(), "音声入力デバイス");
+        EXPECT_EQ(dialog.Items(), Texts{"WAVE MAPPER"});
+        EXPECT_EQ(dialog.Selection(), 0);
+        dialog.ClickButton(kOk);
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(device, -1);
@@ -287,20 +281,19 @@ TEST_F(DeviceDialog, ListsDevicesInOrderAndTheThirdItemIsDeviceOne) {
     uitest::Script().SetDevices(
         {{"Line In", true}, {platform::Utf8ToCp932("USBマイク"), true}, {"Webcam", true}});
     std::int32_t device = -1;
-    Open(device, [](QWidget& dialog, QComboBox& box) {
-        EXPECT_EQ(Items(box), (QStringList{QStringLiteral("WAVE MAPPER"), QStringLiteral("Line In"),
-                                           QStringLiteral("USBマイク"), QStringLiteral("Webcam")}));
-        EXPECT_EQ(box.currentIndex(), 0);
-        box.setCurrentIndex(2);
-        uitest::ClickButton(dialog, kOk);
+    Open(device, [](Dialog& dialog) {
+        EXPECT_EQ(dialog.Items(), (Texts{"WAVE MAPPER", "Line In", "USBマイク", "Webcam"}));
+        EXPECT_EQ(dialog.Selection(), 0);
+        dialog.Select(2);
+        dialog.ClickButton(kOk);
     });
     EXPECT_EQ(device, 1);
 
     // Opened again, the dialog selects the device in use.
-    Open(device, [](QWidget& dialog, QComboBox& box) {
-        EXPECT_EQ(box.currentIndex(), 2);
-        box.setCurrentIndex(0);
-        uitest::ClickButton(dialog, kOk);
+    Open(device, [](Dialog& dialog) {
+        EXPECT_EQ(dialog.Selection(), 2);
+        dialog.Select(0);
+        dialog.ClickButton(kOk);
     });
     EXPECT_EQ(device, -1);
 }
@@ -308,10 +301,10 @@ TEST_F(DeviceDialog, ListsDevicesInOrderAndTheThirdItemIsDeviceOne) {
 TEST_F(DeviceDialog, UnknownDeviceOpensWithoutSelectionAndOkKeepsIt) {
     uitest::Script().SetDevices({{"Line In", true}});
     std::int32_t device = 5;  // a device that has been removed
-    const INT_PTR result = Open(device, [](QWidget& dialog, QComboBox& box) {
-        EXPECT_EQ(box.count(), 2);
-        EXPECT_EQ(box.currentIndex(), -1);
-        uitest::ClickButton(dialog, kOk);
+    const INT_PTR result = Open(device, [](Dialog& dialog) {
+        EXPECT_EQ(dialog.Items().size(), 2u);
+        EXPECT_EQ(dialog.Selection(), -1);
+        dialog.ClickButton(kOk);
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(device, 5);
@@ -320,9 +313,9 @@ TEST_F(DeviceDialog, UnknownDeviceOpensWithoutSelectionAndOkKeepsIt) {
 TEST_F(DeviceDialog, CancelKeepsTheDevice) {
     uitest::Script().SetDevices({{"Line In", true}, {"Webcam", true}});
     std::int32_t device = 0;
-    const INT_PTR result = Open(device, [](QWidget& dialog, QComboBox& box) {
-        box.setCurrentIndex(2);
-        uitest::ClickButton(dialog, kDeviceCancel);
+    const INT_PTR result = Open(device, [](Dialog& dialog) {
+        dialog.Select(2);
+        dialog.ClickButton(kDeviceCancel);
     });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(device, 0);
@@ -332,11 +325,10 @@ TEST_F(DeviceDialog, DeviceWithoutCapabilitiesIsListedByNumber) {
     uitest::Script().SetDevices({{"Line In", true}, {"Broken", true}});
     uitest::Script().Fail(platform::WaveInScript::Call::GetDevCaps, 1);
     std::int32_t device = -1;
-    Open(device, [](QWidget& dialog, QComboBox& box) {
-        EXPECT_EQ(Items(box), (QStringList{QStringLiteral("WAVE MAPPER"), QStringLiteral("Line In"),
-                                           QStringLiteral("1")}));
-        box.setCurrentIndex(2);
-        uitest::ClickButton(dialog, kOk);
+    Open(device, [](Dialog& dialog) {
+        EXPECT_EQ(dialog.Items(), (Texts{"WAVE MAPPER", "Line In", "1"}));
+        dialog.Select(2);
+        dialog.ClickButton(kOk);
     });
     EXPECT_EQ(device, 1);
 }
@@ -344,15 +336,15 @@ TEST_F(DeviceDialog, DeviceWithoutCapabilitiesIsListedByNumber) {
 TEST_F(DeviceDialog, ListIsReadAgainAtEveryOpening) {
     uitest::Script().SetDevices({{"Line In", true}});
     std::int32_t device = -1;
-    Open(device, [](QWidget& dialog, QComboBox& box) {
-        EXPECT_EQ(box.count(), 2);
-        uitest::ClickButton(dialog, kDeviceCancel);
+    Open(device, [](Dialog& dialog) {
+        EXPECT_EQ(dialog.Items().size(), 2u);
+        dialog.ClickButton(kDeviceCancel);
     });
     uitest::Script().SetDevices({{"Line In", true}, {"Headset", true}});
-    Open(device, [](QWidget& dialog, QComboBox& box) {
-        EXPECT_EQ(box.count(), 3);
-        EXPECT_EQ(box.itemText(2), QStringLiteral("Headset"));
-        uitest::ClickButton(dialog, kDeviceCancel);
+    Open(device, [](Dialog& dialog) {
+        EXPECT_EQ(dialog.Items().size(), 3u);
+        EXPECT_EQ(dialog.Items().at(2), "Headset");
+        dialog.ClickButton(kDeviceCancel);
     });
 }
 
@@ -361,16 +353,16 @@ TEST_F(DeviceDialog, CommandWritesTheViewsDeviceAndNeverRepaints) {
     CBelmiraView& view = View();
     ASSERT_EQ(view.deviceId, -1);
     DarkenMeter();
-    RunCommandAnd(ID_INPUT_DEVICE, [](QWidget& dialog) {
-        uitest::Combo(dialog).setCurrentIndex(2);
-        uitest::ClickButton(dialog, kOk);
+    RunCommandAnd(ID_INPUT_DEVICE, [](Dialog& dialog) {
+        dialog.Select(2);
+        dialog.ClickButton(kOk);
     });
     EXPECT_EQ(view.deviceId, 1);
     EXPECT_FALSE(MeterShowsIdleColours());
 
-    RunCommandAnd(ID_INPUT_DEVICE, [](QWidget& dialog) {
-        uitest::Combo(dialog).setCurrentIndex(0);
-        uitest::ClickButton(dialog, kOk);
+    RunCommandAnd(ID_INPUT_DEVICE, [](Dialog& dialog) {
+        dialog.Select(0);
+        dialog.ClickButton(kOk);
     });
     EXPECT_EQ(view.deviceId, -1);
 }

@@ -3,56 +3,54 @@
 // rendered pixels at the rectangles of the display.
 #include <gtest/gtest.h>
 
-#include <QColor>
+#include <string>
 #include <vector>
 
 #include "analysis/Display.h"
-#include "tests/support/TunerPicture.h"
 #include "tests/ui/UiHarness.h"
 
 namespace {
 
-using testsupport::kBlack;
+using uitest::Describe;
+using uitest::Picture;
+using uitest::Rgb;
 using uitest::View;
 
-QRgb ToRgb(const DisplayColour& c) {
-    return qRgb(c.red, c.green, c.blue);
-}
+constexpr Rgb kBlack = uitest::MakeRgb(0, 0, 0);
 
-std::string Describe(QRgb c) {
-    return "(" + std::to_string(qRed(c)) + "," + std::to_string(qGreen(c)) + "," +
-           std::to_string(qBlue(c)) + ")";
+Rgb ToRgb(const DisplayColour& c) {
+    return uitest::MakeRgb(c.red, c.green, c.blue);
 }
 
 // A drawn rectangle: black outline exactly on its edges, `fill` inside, and
 // the pixels just right of and below it (right and bottom are exclusive) not
 // part of the outline.
-void ExpectRectangle(const QImage& img, const RECT& r, QRgb fill, const std::string& what) {
+void ExpectRectangle(const Picture& img, const RECT& r, Rgb fill, const std::string& what) {
     SCOPED_TRACE(what);
     const int midX = (r.left + r.right) / 2;
     const int midY = (r.top + r.bottom) / 2;
-    EXPECT_EQ(img.pixel(r.left, r.top), kBlack) << "top-left corner";
-    EXPECT_EQ(img.pixel(r.right - 1, r.bottom - 1), kBlack) << "bottom-right corner";
-    EXPECT_EQ(img.pixel(midX, r.top), kBlack) << "top edge";
-    EXPECT_EQ(img.pixel(r.left, midY), kBlack) << "left edge";
-    EXPECT_EQ(img.pixel(midX, r.bottom - 1), kBlack) << "bottom edge";
-    EXPECT_EQ(img.pixel(r.right - 1, midY), kBlack) << "right edge";
+    EXPECT_EQ(img.Pixel(r.left, r.top), kBlack) << "top-left corner";
+    EXPECT_EQ(img.Pixel(r.right - 1, r.bottom - 1), kBlack) << "bottom-right corner";
+    EXPECT_EQ(img.Pixel(midX, r.top), kBlack) << "top edge";
+    EXPECT_EQ(img.Pixel(r.left, midY), kBlack) << "left edge";
+    EXPECT_EQ(img.Pixel(midX, r.bottom - 1), kBlack) << "bottom edge";
+    EXPECT_EQ(img.Pixel(r.right - 1, midY), kBlack) << "right edge";
     for (int x = r.left + 1; x < r.right - 1; ++x) {
         for (int y = r.top + 1; y < r.bottom - 1; ++y) {
-            if (img.pixel(x, y) != fill) {
+            if (img.Pixel(x, y) != fill) {
                 ADD_FAILURE() << "inside pixel " << x << "," << y << " is "
-                              << Describe(img.pixel(x, y)) << ", expected " << Describe(fill);
+                              << Describe(img.Pixel(x, y)) << ", expected " << Describe(fill);
                 return;
             }
         }
     }
-    EXPECT_NE(img.pixel(r.right, midY), kBlack) << "pixel right of the rectangle";
-    EXPECT_NE(img.pixel(midX, r.bottom), kBlack) << "pixel below the rectangle";
+    EXPECT_NE(img.Pixel(r.right, midY), kBlack) << "pixel right of the rectangle";
+    EXPECT_NE(img.Pixel(midX, r.bottom), kBlack) << "pixel below the rectangle";
 }
 
 // The picture left by a call through a device context of the view.
 template <typename Draw>
-QImage DrawnPicture(Draw draw) {
+Picture DrawnPicture(Draw draw) {
     CBelmiraView& view = View();
     uitest::Settle();
     CDC* dc = view.GetDC();
@@ -64,7 +62,7 @@ QImage DrawnPicture(Draw draw) {
     return uitest::Grab(view);
 }
 
-void ExpectMeter(const QImage& img, const CPitchAnalyzer& analyzer, int litState) {
+void ExpectMeter(const Picture& img, const CPitchAnalyzer& analyzer, int litState) {
     for (int segment = 0; segment < kMeterSegmentCount; ++segment) {
         const bool lit = litState == MeterIdle || litState == segment + 1;
         ExpectRectangle(img, analyzer.meterRects[segment],
@@ -78,7 +76,7 @@ struct MarkSet {
     std::vector<int> bass;    // string numbers, 1 to 4
 };
 
-void ExpectMarks(const QImage& img, const CPitchAnalyzer& analyzer, const MarkSet& lit) {
+void ExpectMarks(const Picture& img, const CPitchAnalyzer& analyzer, const MarkSet& lit) {
     auto isLit = [](const std::vector<int>& set, int number) {
         for (int n : set) {
             if (n == number) return true;
@@ -120,7 +118,7 @@ TEST(Display, IdlePictureAfterRepaint) {
         a.DrawStrings(dc, -1);
     });
     view.InvalidateRect(nullptr, TRUE);
-    const QImage img = uitest::Grab(view);
+    const Picture img = uitest::Grab(view);
     ExpectMeter(img, view.analyzer, MeterIdle);
     ExpectMarks(img, view.analyzer, {{1, 2, 3, 4, 5, 6}, {1, 2, 3, 4}});
 }
@@ -129,7 +127,7 @@ class MeterState : public testing::TestWithParam<int> {};
 
 TEST_P(MeterState, LightsItsSegmentOnly) {
     const int state = GetParam();
-    const QImage img =
+    const Picture img =
         DrawnPicture([state](CPitchAnalyzer& a, CDC* dc) { a.DrawMeter(dc, state); });
     ExpectMeter(img, View().analyzer, state);
 }
@@ -138,9 +136,9 @@ INSTANTIATE_TEST_SUITE_P(States, MeterState, testing::Range(0, 9));
 
 TEST(Display, MeterStateOutsideTheTableDrawsNothing) {
     for (int state : {-1, 9, 1000}) {
-        const QImage before =
+        const Picture before =
             DrawnPicture([](CPitchAnalyzer& a, CDC* dc) { a.DrawMeter(dc, High10); });
-        const QImage after =
+        const Picture after =
             DrawnPicture([state](CPitchAnalyzer& a, CDC* dc) { a.DrawMeter(dc, state); });
         EXPECT_EQ(before, after) << "state " << state;
     }
@@ -157,7 +155,7 @@ TEST_P(StringValue, LightsTheMarksOfItsStrings) {
     const StringCase& c = GetParam();
     // Start from the opposite picture, so that every mark must be drawn.
     DrawnPicture([](CPitchAnalyzer& a, CDC* dc) { a.DrawStrings(dc, StringsIdle); });
-    const QImage img =
+    const Picture img =
         DrawnPicture([&c](CPitchAnalyzer& a, CDC* dc) { a.DrawStrings(dc, c.value); });
     SCOPED_TRACE("value " + std::to_string(c.value));
     ExpectMarks(img, View().analyzer, c.lit);

@@ -2,15 +2,12 @@
 // toolbar with its tooltips, the form with its controls, and the about box.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QLabel>
-#include <QMainWindow>
-#include <QMenuBar>
-#include <QStatusBar>
-#include <QToolButton>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "CorvaneVersion.h"
-#include "platform/qt/Cp932.h"
+#include "platform/core/Cp932.h"
 #include "res/VersionInfo.h"
 #include "res/resource.h"
 #include "tests/ui/UiHarness.h"
@@ -20,37 +17,32 @@ namespace {
 using uitest::Frame;
 using uitest::View;
 
-QMainWindow& MainWindow() {
-    auto* window = qobject_cast<QMainWindow*>(Frame().Widget());
-    if (window == nullptr) std::abort();
-    return *window;
+bool Contains(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
 TEST(Frame, CaptionIsTheTemplateTitle) {
-    EXPECT_EQ(MainWindow().windowTitle(), QStringLiteral("Ardentix Corvane"));
+    EXPECT_EQ(uitest::MainWindow().caption, "Ardentix Corvane");
     // Message boxes are captioned with the program's name, whatever the
     // executable file is called.
     EXPECT_STREQ(AfxGetAppName(), "Corvane");
 }
 
 TEST(Frame, FixedSizeWithoutMaximizeOrStatusBar) {
-    QMainWindow& w = MainWindow();
-    EXPECT_EQ(w.minimumSize(), w.maximumSize());
-    const Qt::WindowFlags flags = w.windowFlags();
-    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
-    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
-    EXPECT_EQ(w.findChild<QStatusBar*>(), nullptr);
+    const uitest::WindowLook w = uitest::MainWindow();
+    EXPECT_TRUE(w.fixedSize);
+    EXPECT_FALSE(w.maximizeBox);
+    EXPECT_TRUE(w.minimizeBox);
+    EXPECT_FALSE(w.statusBar);
     // Icon 128, in its two sizes.
-    const QList<QSize> sizes = w.windowIcon().availableSizes();
-    EXPECT_TRUE(sizes.contains(QSize(32, 32)));
-    EXPECT_TRUE(sizes.contains(QSize(16, 16)));
+    const std::vector<int>& sizes = w.iconSizes;
+    EXPECT_NE(std::find(sizes.begin(), sizes.end(), 32), sizes.end());
+    EXPECT_NE(std::find(sizes.begin(), sizes.end(), 16), sizes.end());
 }
 
 TEST(Frame, MenuBarHoldsTheFourPopups) {
-    QStringList titles;
-    for (QAction* a : MainWindow().menuBar()->actions()) titles << a->text();
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("ファイル"), QStringLiteral("設定"),
-                                   QStringLiteral("表示"), QStringLiteral("ヘルプ")}));
+    EXPECT_EQ(uitest::MenuTitles(),
+              (std::vector<std::string>{"ファイル", "設定", "表示", "ヘルプ"}));
 }
 
 TEST(Frame, ToolBarHasRaisedButtonsWithTooltips) {
@@ -73,11 +65,11 @@ TEST(Frame, ToolBarHasRaisedButtonsWithTooltips) {
         SCOPED_TRACE("item " + std::to_string(i));
         EXPECT_EQ(bar.GetItemID(i), ids[i]);
         if (ids[i] == 0) continue;
-        auto* button = qobject_cast<QToolButton*>(bar.ButtonWidget(i));
-        ASSERT_NE(button, nullptr);
-        EXPECT_FALSE(button->autoRaise()) << "flat button";
-        EXPECT_EQ(button->toolTip(), QString::fromUtf8(tips[i]));
-        EXPECT_EQ(button->iconSize(), QSize(16, 15));
+        const uitest::ToolButtonLook button = uitest::ToolButton(i);
+        EXPECT_TRUE(button.raised) << "flat button";
+        EXPECT_EQ(button.tooltip, tips[i]);
+        EXPECT_EQ(button.imageWidth, 16);
+        EXPECT_EQ(button.imageHeight, 15);
     }
     EXPECT_EQ(bar.GetButtonStyle(0) & TBBS_CHECKGROUP, TBBS_CHECKGROUP);
     EXPECT_EQ(bar.GetButtonStyle(4) & TBBS_CHECKGROUP, TBBS_CHECKGROUP);
@@ -100,34 +92,29 @@ TEST(Frame, FormShowsItsControls) {
         EXPECT_EQ(platform::Cp932ToUtf8(text.GetString()), c.text) << c.id;
         EXPECT_TRUE(item->IsWindowVisible()) << c.id;
     }
-    QStringList labels;
-    for (QLabel* l : view.Widget()->findChildren<QLabel*>()) labels << l->text();
+    const std::vector<std::string> labels = uitest::FormLabels();
     for (const char* t : {"検出振動数", "該当音名詳細", "該当基準音振動数", "+40(高い)",
                           "-40(低い)", "±9(OK!)", "[cent]", "GUITAR", "BASS", "6E", "1G"}) {
-        EXPECT_TRUE(labels.contains(QString::fromUtf8(t))) << t;
+        EXPECT_TRUE(Contains(labels, t)) << t;
     }
     // The form, 177 x 164 dialog units, is 310 x 246 pixels.
-    EXPECT_GE(view.Widget()->width(), 310);
-    EXPECT_GE(view.Widget()->height(), 246);
+    const uitest::Size size = uitest::FormSize();
+    EXPECT_GE(size.width, 310);
+    EXPECT_GE(size.height, 246);
 }
 
 TEST(Frame, AboutBoxShowsNameAndClosesWithOkOrEscape) {
     for (bool escape : {false, true}) {
         uitest::WithModalDialog(
             [] { ASSERT_TRUE(Frame().RunCommand(ID_APP_ABOUT)); },
-            [escape](QWidget& dialog) {
-                EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Corvaneのバージョン情報"));
-                QStringList texts;
-                for (QLabel* l : dialog.findChildren<QLabel*>()) texts << l->text();
-                EXPECT_TRUE(texts.contains(QStringLiteral("Corvane Version 1.0")));
-                bool icon = false;
-                for (QLabel* l : dialog.findChildren<QLabel*>())
-                    icon = icon || !l->pixmap().isNull();
-                EXPECT_TRUE(icon) << "no icon in the about box";
+            [escape](uitest::Dialog& dialog) {
+                EXPECT_EQ(dialog.Title(), "Corvaneのバージョン情報");
+                EXPECT_TRUE(Contains(dialog.StaticTexts(), "Corvane Version 1.0"));
+                EXPECT_TRUE(dialog.ShowsImage()) << "no icon in the about box";
                 if (escape) {
-                    QMetaObject::invokeMethod(&dialog, "reject");
+                    dialog.PressEscape();
                 } else {
-                    uitest::ClickButton(dialog, QStringLiteral("OK"));
+                    dialog.ClickButton("OK");
                 }
             });
     }

@@ -28,7 +28,7 @@
 #include "platform/framework/Resources.h"
 #include "platform/qt/Cp932.h"
 #include "res/resource.h"
-#include "tests/ui/UiHarness.h"
+#include "tests/ui/UiHarnessQt.h"
 #include "ui/A49Freq.h"
 #include "ui/AboutDlg.h"
 #include "ui/InputDeviceDlg.h"

@@ -8,8 +8,7 @@
 namespace uitest {
 
 platform::WaveInScript& Script() {
-    static const std::shared_ptr<platform::WaveInScript> script =
-        platform::WaveInScript::Install();
+    static const std::shared_ptr<platform::WaveInScript> script = platform::WaveInScript::Install();
     return *script;
 }
 

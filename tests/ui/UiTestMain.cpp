@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 
+#include "tests/support/TunerWindow.h"
 #include "tests/ui/UiHarness.h"
 #include "ui/BelmiraApp.h"
 

@@ -16,7 +16,8 @@
 #include <QtGlobal>
 
 #include "analysis/Display.h"
-#include "tests/ui/UiHarness.h"
+#include "tests/support/TunerWindow.h"
+#include "tests/ui/UiHarnessQt.h"
 #include "ui/BelmiraApp.h"
 
 CBelmiraApp theApp;
