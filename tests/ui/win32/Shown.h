@@ -86,7 +86,8 @@ struct ClientPixels {
         ::BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
         ::GdiFlush();
         const auto* p = static_cast<const std::uint32_t*>(bits);
-        for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xff000000u | (p[i] & 0xffffffu);
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = 0xff000000u | (p[i] & 0xffffffu);
         ::SelectObject(memory, old);
         ::DeleteObject(bitmap);
         ::DeleteDC(memory);

@@ -36,48 +36,126 @@ std::string Describe(const RECT& r) {
     return text;
 }
 
-// The size `text` takes on one line in `font`.
-SIZE ExtentOf(HFONT font, const std::wstring& text) {
+// Where `text` on one line in `font` puts ink, from the pen's start: the
+// advance, less the first character's space before its ink (A) and the last
+// one's after it (C), which are negative where a glyph overhangs.
+struct Ink {
+    LONG advance = 0;
+    LONG left = 0;
+    LONG right = 0;
+    LONG height = 0;  // of the line
+};
+
+Ink InkOf(HFONT font, const std::wstring& text) {
     HDC dc = ::GetDC(nullptr);
     HGDIOBJ old = ::SelectObject(dc, font ? font : ::GetStockObject(SYSTEM_FONT));
-    RECT r{0, 0, 0, 0};
-    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
-                DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    SIZE advance{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &advance);
+    Ink ink{advance.cx, 0, advance.cx, advance.cy};
+    ABC first{};
+    ABC last{};
+    if (!text.empty() && ::GetCharABCWidthsW(dc, text.front(), text.front(), &first) &&
+        ::GetCharABCWidthsW(dc, text.back(), text.back(), &last)) {
+        ink.left = first.abcA;
+        ink.right = advance.cx - last.abcC;
+    }
     ::SelectObject(dc, old);
     ::ReleaseDC(nullptr, dc);
-    return {r.right - r.left, r.bottom - r.top};
+    return ink;
+}
+
+LONG AdvanceOf(HFONT font, const std::wstring& text) {
+    return InkOf(font, text).advance;
 }
 
 HFONT FontOf(HWND control) {
     return reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0));
 }
 
-// The part of `control` that shows its text: an edit box's formatting
-// rectangle, a button's face inside its raised edge, a static's client area.
-RECT TextAreaOf(HWND control) {
-    RECT area{};
-    ::GetClientRect(control, &area);
+std::wstring ClassOf(HWND control) {
     wchar_t name[32] = L"";
     ::GetClassNameW(control, name, 32);
-    if (::lstrcmpiW(name, L"Edit") == 0) {
-        ::SendMessageW(control, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
-    } else if (::lstrcmpiW(name, L"Button") == 0) {
-        ::InflateRect(&area, -::GetSystemMetrics(SM_CXEDGE), -::GetSystemMetrics(SM_CYEDGE));
+    return name;
+}
+
+// Where a control lays its line of text out (`layout`), and the part of it
+// that shows (`visible`): an edit box lays its text out in its formatting
+// rectangle and draws inside its client area (within the border); a button
+// on its face inside its raised edge; a static in its client area.
+struct TextArea {
+    RECT visible;
+    RECT layout;
+};
+
+TextArea TextAreaOf(HWND control) {
+    RECT client{};
+    ::GetClientRect(control, &client);
+    TextArea area{client, client};
+    const std::wstring name = ClassOf(control);
+    if (::lstrcmpiW(name.c_str(), L"Edit") == 0) {
+        ::SendMessageW(control, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area.layout));
+    } else if (::lstrcmpiW(name.c_str(), L"Button") == 0) {
+        ::InflateRect(&area.visible, -::GetSystemMetrics(SM_CXEDGE),
+                      -::GetSystemMetrics(SM_CYEDGE));
+        area.layout = area.visible;
     }
     return area;
 }
 
-// Checks that `text`, on one line in the control's font, fits the area the
-// control shows text in.
+enum class Align { Left, Centre, Right };
+
+// How the control places its line of text across its area.
+Align AlignmentOf(HWND control) {
+    const auto style = static_cast<DWORD>(::GetWindowLongPtrW(control, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(::GetWindowLongPtrW(control, GWL_EXSTYLE));
+    const std::wstring name = ClassOf(control);
+    if (::lstrcmpiW(name.c_str(), L"Button") == 0) {
+        // A push button centres its text unless told otherwise.
+        if ((style & BS_CENTER) == BS_LEFT) return Align::Left;
+        if ((style & BS_CENTER) == BS_RIGHT) return Align::Right;
+        return Align::Centre;
+    }
+    if (::lstrcmpiW(name.c_str(), L"Edit") == 0) {
+        if (style & ES_CENTER) return Align::Centre;
+        return (style & ES_RIGHT) || (exStyle & WS_EX_RIGHT) ? Align::Right : Align::Left;
+    }
+    switch (style & SS_TYPEMASK) {
+        case SS_CENTER:
+            return Align::Centre;
+        case SS_RIGHT:
+            return Align::Right;
+        default:
+            return Align::Left;
+    }
+}
+
+// Checks that `text`, on one line in the control's font, puts all its ink
+// inside the area the control shows text in.
 void ExpectShowsWhole(HWND control, const std::wstring& text, const std::string& where) {
     SCOPED_TRACE(where + ": \"" + ToUtf8(text) + "\"");
     if (text.empty()) return;  // nothing drawn, nothing to cut
-    const SIZE needed = ExtentOf(FontOf(control), text);
-    const RECT area = TextAreaOf(control);
-    EXPECT_LE(needed.cx, area.right - area.left)
-        << "cut on the right: needs " << needed.cx << " px, area " << Describe(area);
-    EXPECT_LE(needed.cy, area.bottom - area.top)
-        << "cut at the bottom: needs " << needed.cy << " px, area " << Describe(area);
+    const Ink ink = InkOf(FontOf(control), text);
+    const TextArea area = TextAreaOf(control);
+    const LONG width = area.layout.right - area.layout.left;
+    LONG start = area.layout.left;
+    switch (AlignmentOf(control)) {
+        case Align::Left:
+            break;
+        case Align::Centre:
+            start += (width - ink.advance) / 2;
+            break;
+        case Align::Right:
+            start += width - ink.advance;
+            break;
+    }
+    EXPECT_GE(start + ink.left, area.visible.left)
+        << "cut on the left by " << area.visible.left - start - ink.left << " px: shows in "
+        << Describe(area.visible);
+    EXPECT_LE(start + ink.right, area.visible.right)
+        << "cut on the right by " << start + ink.right - area.visible.right << " px: shows in "
+        << Describe(area.visible);
+    EXPECT_LE(ink.height, area.visible.bottom - area.visible.top)
+        << "cut at the bottom: needs " << ink.height << " px, shows in " << Describe(area.visible);
 }
 
 bool HasText(platform::ControlKind kind) {
@@ -163,7 +241,7 @@ std::wstring Widest(HWND control, const std::vector<std::string>& cp932Texts) {
     LONG widestWidth = -1;
     for (const std::string& text : cp932Texts) {
         const std::wstring wide = platform::FromCp932(text);
-        const LONG width = ExtentOf(FontOf(control), wide).cx;
+        const LONG width = AdvanceOf(FontOf(control), wide);
         if (width > widestWidth) {
             widest = wide;
             widestWidth = width;
@@ -251,7 +329,7 @@ TEST(TextFit, TheMenuBarShowsEveryTitleInOneRow) {
         EXPECT_EQ(item.top, first.top) << Describe(item);
         EXPECT_GE(item.left, window.left) << Describe(item);
         EXPECT_LE(item.right, window.right) << Describe(item) << " in " << Describe(window);
-        EXPECT_LE(ExtentOf(font, title).cx, item.right - item.left);
+        EXPECT_LE(AdvanceOf(font, title), item.right - item.left);
     }
     ::DeleteObject(font);
 }
@@ -275,7 +353,7 @@ TEST(TextFit, TheToolTipsShowWholeOnOneLine) {
         SCOPED_TRACE(ToUtf8(tip));
         EXPECT_FALSE(tip.empty());
         EXPECT_EQ(tip.find_first_of(L"\r\n"), std::wstring::npos);
-        const LONG width = ExtentOf(FontOf(tips), tip).cx;
+        const LONG width = AdvanceOf(FontOf(tips), tip);
         if (maxWidth >= 0) {
             EXPECT_LE(width, maxWidth) << "wraps";
         }

@@ -352,9 +352,8 @@ ToolButtonLook ToolButton(int index) {
     HWND bar = Frame().toolBar.m_hWnd;
     ToolButtonLook look;
     TBBUTTON button{};
-    if (bar == nullptr ||
-        !::SendMessageW(bar, TB_GETBUTTON, static_cast<WPARAM>(index),
-                        reinterpret_cast<LPARAM>(&button))) {
+    if (bar == nullptr || !::SendMessageW(bar, TB_GETBUTTON, static_cast<WPARAM>(index),
+                                          reinterpret_cast<LPARAM>(&button))) {
         ADD_FAILURE() << "no toolbar item " << index;
         return look;
     }
