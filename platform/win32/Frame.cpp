@@ -254,6 +254,8 @@ CFrameWnd::CFrameWnd() = default;
 
 CFrameWnd::~CFrameWnd() {
     Forget(this);
+    if (bigIcon) ::DestroyIcon(bigIcon);
+    if (smallIcon) ::DestroyIcon(smallIcon);
     for (CToolBar* bar : toolBars) bar->frame = nullptr;
 }
 
@@ -303,13 +305,17 @@ BOOL CFrameWnd::LoadFrame(UINT id, DWORD style, CWnd* parentWnd, CCreateContext*
     }
     creationDone = true;
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    const auto icon = [&](int metric) {
-        return reinterpret_cast<LPARAM>(::LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON,
-                                                     ::GetSystemMetrics(metric),
-                                                     ::GetSystemMetrics(metric), LR_SHARED));
+    // Each size loaded on its own: a shared icon (LR_SHARED) is the one
+    // first loaded from the same image, so at 200 % both sizes, drawn from
+    // the 32-pixel image, would be the big one.
+    const auto icon = [&](HICON& loaded, int metric) {
+        loaded = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON,
+                                                 ::GetSystemMetrics(metric),
+                                                 ::GetSystemMetrics(metric), LR_DEFAULTCOLOR));
+        return reinterpret_cast<LPARAM>(loaded);
     };
-    SendMessage(WM_SETICON, ICON_BIG, icon(SM_CXICON));
-    SendMessage(WM_SETICON, ICON_SMALL, icon(SM_CXSMICON));
+    SendMessage(WM_SETICON, ICON_BIG, icon(bigIcon, SM_CXICON));
+    SendMessage(WM_SETICON, ICON_SMALL, icon(smallIcon, SM_CXSMICON));
     LayOut();
     return TRUE;
 }

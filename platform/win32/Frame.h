@@ -123,6 +123,9 @@ private:
     CString title;
     DWORD frameStyle = 0;
     HMENU menu = nullptr;  // the system destroys it with the window
+    // The window's icons, destroyed with the frame object (after its window).
+    HICON bigIcon = nullptr;
+    HICON smallIcon = nullptr;
     CCreateContext* createContext = nullptr;
     std::wstring tooltipText;  // the text a tooltip is showing
 };

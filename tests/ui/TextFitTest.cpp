@@ -28,6 +28,7 @@
 #include "platform/framework/Resources.h"
 #include "platform/qt/Cp932.h"
 #include "res/resource.h"
+#include "tests/ui/TextFitCases.h"
 #include "tests/ui/UiHarnessQt.h"
 #include "ui/A49Freq.h"
 #include "ui/AboutDlg.h"
@@ -221,20 +222,10 @@ QString Widest(QWidget& control, const std::vector<QString>& texts) {
 }
 
 TEST(TextFit, TheFrequencyFieldsShowEveryFrequencyWhole) {
-    CPitchAnalyzer& analyzer = View().analyzer;
     std::vector<QString> texts;
-    char buffer[kHzTextSize];
-    const auto add = [&](double hz) {
-        texts.push_back(platform::FromCp932(CPitchAnalyzer::FormatHz(hz, buffer)));
-    };
-    // Every reference frequency at the lowest, the default and the highest
-    // A4; every frequency detection can give, up to the top of the high range.
-    for (const std::int32_t a4 : {420, 445, 440}) {
-        analyzer.SetA4Frequency(a4);
-        for (int note = 1; note <= 88; ++note) add(analyzer.noteTable[note]);
+    for (const std::string& text : uitest::FrequencyTexts(View().analyzer)) {
+        texts.push_back(platform::FromCp932(text));
     }
-    const double binHz = 44100.0 / 32768.0;
-    for (int bin = 0; bin * binHz < 9600.0; ++bin) add(bin * binHz);
 
     for (const int id : {IDC_DETECTED_HZ, IDC_REFERENCE_HZ}) {
         QWidget& field = Control(id);

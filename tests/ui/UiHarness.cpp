@@ -2,6 +2,7 @@
 // wave-input driver the program records from, and colours told in words.
 #include "tests/ui/UiHarness.h"
 
+#include <cstdio>
 #include <memory>
 
 namespace uitest {
@@ -11,9 +12,13 @@ platform::WaveInScript& Script() {
     return *script;
 }
 
+// Built with snprintf: GCC 12 warns falsely (-Wrestrict) about std::string
+// concatenation inlined at -O3, as in the Windows build.
 std::string Describe(Rgb colour) {
-    return "(" + std::to_string(colour >> 16 & 0xffu) + "," + std::to_string(colour >> 8 & 0xffu) +
-           "," + std::to_string(colour & 0xffu) + ")";
+    char text[32];
+    std::snprintf(text, sizeof text, "(%u,%u,%u)", colour >> 16 & 0xffu, colour >> 8 & 0xffu,
+                  colour & 0xffu);
+    return text;
 }
 
 }  // namespace uitest

@@ -1,0 +1,142 @@
+// What a Win32 window shows, read back with the system's own calls: texts in
+// UTF-8, the client area's pixels, icon sizes, a tooltip as its tooltip
+// control gives it; and the clipboard, set as a program that copies sets it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Afx.h"
+
+namespace win32test {
+
+inline std::string ToUtf8(const std::wstring& text) {
+    if (text.empty()) return {};
+    const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                             nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(length), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(),
+                          length, nullptr, nullptr);
+    return utf8;
+}
+
+inline std::wstring ToWide(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    const int length =
+        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(),
+                          length);
+    return text;
+}
+
+inline std::wstring WideWindowText(HWND hwnd) {
+    const int length = ::GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = ::GetWindowTextW(hwnd, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(copied < 0 ? 0 : copied));
+    return text;
+}
+
+inline std::string WindowText(HWND hwnd) {
+    return ToUtf8(WideWindowText(hwnd));
+}
+
+// Puts `text` on the clipboard as Unicode text, owned by `owner`.
+inline bool PutOnClipboard(HWND owner, const std::wstring& text) {
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    if (memory == nullptr) return false;
+    auto* target = static_cast<wchar_t*>(::GlobalLock(memory));
+    text.copy(target, text.size());
+    target[text.size()] = L'\0';
+    ::GlobalUnlock(memory);
+    if (!::OpenClipboard(owner)) {
+        ::GlobalFree(memory);
+        return false;
+    }
+    ::EmptyClipboard();
+    const bool set = ::SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    ::CloseClipboard();
+    if (!set) ::GlobalFree(memory);
+    return set;
+}
+
+// The client area of a window as the system shows it, pixel by pixel, each
+// as 0xffRRGGBB.
+struct ClientPixels {
+    explicit ClientPixels(HWND window) {
+        RECT client{};
+        ::GetClientRect(window, &client);
+        width = client.right;
+        height = client.bottom;
+        pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        if (pixels.empty()) return;
+        HDC source = ::GetDC(window);
+        HDC memory = ::CreateCompatibleDC(source);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = ::SelectObject(memory, bitmap);
+        ::BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
+        ::GdiFlush();
+        const auto* p = static_cast<const std::uint32_t*>(bits);
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = 0xff000000u | (p[i] & 0xffffffu);
+        ::SelectObject(memory, old);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(memory);
+        ::ReleaseDC(window, source);
+    }
+
+    std::uint32_t At(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
+    }
+
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+// The width in pixels of the (square) image of `icon`; 0 without one.
+inline int IconSize(HICON icon) {
+    ICONINFO info{};
+    if (icon == nullptr || !::GetIconInfo(icon, &info)) return 0;
+    BITMAP bitmap{};
+    int size = 0;
+    if (info.hbmColor != nullptr && ::GetObjectW(info.hbmColor, sizeof bitmap, &bitmap)) {
+        size = bitmap.bmWidth;
+    } else if (info.hbmMask != nullptr && ::GetObjectW(info.hbmMask, sizeof bitmap, &bitmap)) {
+        size = bitmap.bmWidth;
+    }
+    if (info.hbmColor != nullptr) ::DeleteObject(info.hbmColor);
+    if (info.hbmMask != nullptr) ::DeleteObject(info.hbmMask);
+    return size;
+}
+
+// The text the toolbar's tooltip control shows for button `id`: the tooltip
+// asks the bar, and the bar its frame, as when the mouse rests on the button.
+inline std::wstring WideToolTipText(HWND toolBar, UINT id) {
+    auto tips = reinterpret_cast<HWND>(::SendMessageW(toolBar, TB_GETTOOLTIPS, 0, 0));
+    if (tips == nullptr) return {};
+    std::vector<wchar_t> text(1024, L'\0');
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = toolBar;
+    tool.uId = id;
+    tool.lpszText = text.data();
+    ::SendMessageW(tips, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+    return text.data();
+}
+
+inline std::string ToolTipText(HWND toolBar, UINT id) {
+    return ToUtf8(WideToolTipText(toolBar, id));
+}
+
+}  // namespace win32test
