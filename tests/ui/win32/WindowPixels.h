@@ -13,6 +13,7 @@
 #include "Application.h"
 #include "analysis/Display.h"
 #include "res/resource.h"
+#include "tests/ui/win32/Shown.h"
 #include "ui/BelmiraView.h"
 
 namespace win32test {
@@ -41,34 +42,7 @@ inline std::string Named(const char* what, int number) {
 // each is checked to be one colour over its whole block of window pixels.
 class Screen {
 public:
-    explicit Screen(HWND window) : scale(platform::SystemDpi() / 96) {
-        RECT client;
-        ::GetClientRect(window, &client);
-        width = client.right;
-        height = client.bottom;
-        pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-        HDC source = ::GetDC(window);
-        HDC memory = ::CreateCompatibleDC(source);
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ old = ::SelectObject(memory, bitmap);
-        ::BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
-        ::GdiFlush();
-        const auto* p = static_cast<const DWORD*>(bits);
-        for (size_t i = 0; i < pixels.size(); ++i) {
-            pixels[i] = RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF);
-        }
-        ::SelectObject(memory, old);
-        ::DeleteObject(bitmap);
-        ::DeleteDC(memory);
-        ::ReleaseDC(window, source);
-    }
+    explicit Screen(HWND window) : scale(platform::SystemDpi() / 96), shown(window) {}
 
     // The colour of program pixel (x, y); CLR_INVALID when its block is not
     // one colour or lies outside the window.
@@ -78,8 +52,9 @@ public:
             for (int dx = 0; dx < scale; ++dx) {
                 const int wx = x * scale + dx;
                 const int wy = y * scale + dy;
-                if (wx < 0 || wy < 0 || wx >= width || wy >= height) return CLR_INVALID;
-                const COLORREF c = pixels[static_cast<size_t>(wy * width + wx)];
+                if (wx < 0 || wy < 0 || wx >= shown.width || wy >= shown.height) return CLR_INVALID;
+                const std::uint32_t rgb = shown.At(wx, wy);
+                const COLORREF c = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
                 if (colour != CLR_INVALID && c != colour) return CLR_INVALID;
                 colour = c;
             }
@@ -89,9 +64,7 @@ public:
 
 private:
     int scale;
-    int width = 0;
-    int height = 0;
-    std::vector<COLORREF> pixels;
+    ClientPixels shown;
 };
 
 inline CBelmiraView& View() {
