@@ -6,47 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "analysis/Display.h"
 #include "tests/ui/UiHarness.h"
 
 namespace {
 
-using uitest::Describe;
+using uitest::ExpectMarks;
+using uitest::ExpectMeter;
+using uitest::kAllMarks;
+using uitest::MarkSet;
 using uitest::Picture;
-using uitest::Rgb;
 using uitest::View;
-
-constexpr Rgb kBlack = uitest::MakeRgb(0, 0, 0);
-
-Rgb ToRgb(const DisplayColour& c) {
-    return uitest::MakeRgb(c.red, c.green, c.blue);
-}
-
-// A drawn rectangle: black outline exactly on its edges, `fill` inside, and
-// the pixels just right of and below it (right and bottom are exclusive) not
-// part of the outline.
-void ExpectRectangle(const Picture& img, const RECT& r, Rgb fill, const std::string& what) {
-    SCOPED_TRACE(what);
-    const int midX = (r.left + r.right) / 2;
-    const int midY = (r.top + r.bottom) / 2;
-    EXPECT_EQ(img.Pixel(r.left, r.top), kBlack) << "top-left corner";
-    EXPECT_EQ(img.Pixel(r.right - 1, r.bottom - 1), kBlack) << "bottom-right corner";
-    EXPECT_EQ(img.Pixel(midX, r.top), kBlack) << "top edge";
-    EXPECT_EQ(img.Pixel(r.left, midY), kBlack) << "left edge";
-    EXPECT_EQ(img.Pixel(midX, r.bottom - 1), kBlack) << "bottom edge";
-    EXPECT_EQ(img.Pixel(r.right - 1, midY), kBlack) << "right edge";
-    for (int x = r.left + 1; x < r.right - 1; ++x) {
-        for (int y = r.top + 1; y < r.bottom - 1; ++y) {
-            if (img.Pixel(x, y) != fill) {
-                ADD_FAILURE() << "inside pixel " << x << "," << y << " is "
-                              << Describe(img.Pixel(x, y)) << ", expected " << Describe(fill);
-                return;
-            }
-        }
-    }
-    EXPECT_NE(img.Pixel(r.right, midY), kBlack) << "pixel right of the rectangle";
-    EXPECT_NE(img.Pixel(midX, r.bottom), kBlack) << "pixel below the rectangle";
-}
 
 // The picture left by a call through a device context of the view.
 template <typename Draw>
@@ -60,39 +29,6 @@ Picture DrawnPicture(Draw draw) {
         view.ReleaseDC(dc);
     }
     return uitest::Grab(view);
-}
-
-void ExpectMeter(const Picture& img, const CPitchAnalyzer& analyzer, int litState) {
-    for (int segment = 0; segment < kMeterSegmentCount; ++segment) {
-        const bool lit = litState == MeterIdle || litState == segment + 1;
-        ExpectRectangle(img, analyzer.meterRects[segment],
-                        lit ? ToRgb(kMeterColours[segment]) : kBlack,
-                        "meter segment " + std::to_string(segment));
-    }
-}
-
-struct MarkSet {
-    std::vector<int> guitar;  // string numbers, 1 to 6
-    std::vector<int> bass;    // string numbers, 1 to 4
-};
-
-void ExpectMarks(const Picture& img, const CPitchAnalyzer& analyzer, const MarkSet& lit) {
-    auto isLit = [](const std::vector<int>& set, int number) {
-        for (int n : set) {
-            if (n == number) return true;
-        }
-        return false;
-    };
-    for (int i = 0; i < kGuitarStringCount; ++i) {
-        ExpectRectangle(img, analyzer.guitarStringRects[i],
-                        isLit(lit.guitar, i + 1) ? ToRgb(kMarkGreen) : kBlack,
-                        "guitar string " + std::to_string(i + 1));
-    }
-    for (int i = 0; i < kBassStringCount; ++i) {
-        ExpectRectangle(img, analyzer.bassStringRects[i],
-                        isLit(lit.bass, i + 1) ? ToRgb(kMarkGreen) : kBlack,
-                        "bass string " + std::to_string(i + 1));
-    }
 }
 
 TEST(Display, RectanglesAreThoseOfTheForm) {
@@ -120,7 +56,7 @@ TEST(Display, IdlePictureAfterRepaint) {
     view.InvalidateRect(nullptr, TRUE);
     const Picture img = uitest::Grab(view);
     ExpectMeter(img, view.analyzer, MeterIdle);
-    ExpectMarks(img, view.analyzer, {{1, 2, 3, 4, 5, 6}, {1, 2, 3, 4}});
+    ExpectMarks(img, view.analyzer, kAllMarks);
 }
 
 class MeterState : public testing::TestWithParam<int> {};

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/ScriptedWaveIn.h"
+#include "tests/ui/Picture.h"
 #include "ui/BelmiraView.h"
 #include "ui/MainFrm.h"
 
@@ -32,24 +33,7 @@ void Settle();
 // test program's main installs it before the first test.
 platform::WaveInScript& Script();
 
-// An opaque colour as 0xffRRGGBB (the value of Qt's qRgb).
-using Rgb = std::uint32_t;
-constexpr Rgb MakeRgb(int red, int green, int blue) {
-    return 0xff000000u | static_cast<Rgb>(red) << 16 | static_cast<Rgb>(green) << 8 |
-           static_cast<Rgb>(blue);
-}
-std::string Describe(Rgb colour);  // "(r,g,b)"
-
-// What a window shows in its client area, in the program's own pixels (one
-// per 96-DPI pixel, whatever the screen's scale).
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<Rgb> pixels;  // row by row from the top left
-
-    Rgb Pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
-    bool operator==(const Picture&) const = default;
-};
+// What a window shows now, in the program's pixels (tests/ui/Picture.h).
 Picture Grab(CWnd& wnd);
 
 // A modal dialog on screen, worked the way a user works it.

@@ -19,6 +19,13 @@ CBelmiraApp theApp;
 namespace {
 
 using namespace win32test;
+using uitest::ExpectMarks;
+using uitest::ExpectMeter;
+using uitest::kAllMarks;
+using uitest::kBlack;
+using uitest::Picture;
+using uitest::Rgb;
+using uitest::ToRgb;
 
 // "Ｅ" in code page 932: the button's short note name for E.
 constexpr char kFullWidthE[] = "\x82\x64";
@@ -33,18 +40,18 @@ CString ButtonText() {
 }
 
 // The meter with only the in-tune segment lit, and only 6E and 4E lit.
-bool ShowsE2(const Screen& s) {
+bool ShowsE2(const Picture& s) {
     const CPitchAnalyzer& a = View().analyzer;
     for (int segment = 0; segment < kMeterSegmentCount; ++segment) {
         const RECT& r = a.meterRects[segment];
-        const COLORREF inside = s.At((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        const COLORREF lit = ToColorRef(kMeterColours[segment]);
+        const Rgb inside = s.Pixel((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        const Rgb lit = ToRgb(kMeterColours[segment]);
         if (inside != (segment == kInTuneSegment ? lit : kBlack)) return false;
     }
     const auto mark = [&](const RECT& r) {
-        return s.At((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        return s.Pixel((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     };
-    const COLORREF green = ToColorRef(kMarkGreen);
+    const Rgb green = ToRgb(kMarkGreen);
     for (int i = 0; i < kGuitarStringCount; ++i) {
         if (mark(a.guitarStringRects[i]) != (i == kGuitar6E ? green : kBlack)) return false;
     }
@@ -72,9 +79,9 @@ TEST(Win32LiveTuner, APluckedE2ShowsEAndASecondClickTheIdlePicture) {
     EXPECT_TRUE(shown) << "button text \"" << ButtonText().GetString() << "\"";
     Click();
     EXPECT_EQ(View().IsWorkerAlive(), 0);
-    const Screen s = Shown();
+    const Picture s = Shown();
     ExpectMeter(s, View().analyzer, MeterIdle);
-    ExpectAllMarks(s, View().analyzer, ToColorRef(kMarkGreen));
+    ExpectMarks(s, View().analyzer, kAllMarks);
 }
 
 // The items of the device dialog's list, read by a timer of the window

@@ -1,6 +1,7 @@
 // What a Win32 window shows, read back with the system's own calls: texts in
-// UTF-8, the client area's pixels, icon sizes, a tooltip as its tooltip
-// control gives it; and the clipboard, set as a program that copies sets it.
+// UTF-8, the client area in the program's pixels, icon sizes, a tooltip as
+// its tooltip control gives it; and the clipboard, set as a program that
+// copies sets it.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "Afx.h"
+#include "Application.h"
+#include "tests/ui/Picture.h"
 
 namespace win32test {
 
@@ -62,47 +65,63 @@ inline bool PutOnClipboard(HWND owner, const std::wstring& text) {
     return set;
 }
 
-// The client area of a window as the system shows it, pixel by pixel, each
-// as 0xffRRGGBB.
-struct ClientPixels {
-    explicit ClientPixels(HWND window) {
-        RECT client{};
-        ::GetClientRect(window, &client);
-        width = client.right;
-        height = client.bottom;
-        pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-        if (pixels.empty()) return;
-        HDC source = ::GetDC(window);
-        HDC memory = ::CreateCompatibleDC(source);
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ old = ::SelectObject(memory, bitmap);
-        ::BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
-        ::GdiFlush();
-        const auto* p = static_cast<const std::uint32_t*>(bits);
-        for (std::size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] = 0xff000000u | (p[i] & 0xffffffu);
-        ::SelectObject(memory, old);
-        ::DeleteObject(bitmap);
-        ::DeleteDC(memory);
-        ::ReleaseDC(window, source);
-    }
+// A program pixel whose block of system pixels is not one colour (at
+// 200 %): no opaque colour, so a check that expects a colour there fails.
+constexpr uitest::Rgb kMixedBlock = 0;
 
-    std::uint32_t At(int x, int y) const {
-        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                      static_cast<std::size_t>(x)];
-    }
+// The client area of a window as the system shows it, in the program's
+// pixels: each block of SystemDpi() / 96 system pixels each way becomes one
+// pixel of its colour, or kMixedBlock.
+inline uitest::Picture ProgramPicture(HWND window) {
+    RECT client{};
+    ::GetClientRect(window, &client);
+    const int width = client.right;
+    const int height = client.bottom;
+    const int scale = platform::SystemDpi() / 96;
+    uitest::Picture picture;
+    picture.width = width / scale;
+    picture.height = height / scale;
+    if (width <= 0 || height <= 0) return picture;
 
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-};
+    HDC source = ::GetDC(window);
+    HDC memory = ::CreateCompatibleDC(source);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    const auto* shown = static_cast<const std::uint32_t*>(bits);
+    const auto at = [&](int x, int y) {
+        return 0xff000000u | (shown[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                    static_cast<std::size_t>(x)] &
+                              0xffffffu);
+    };
+    picture.pixels.resize(static_cast<std::size_t>(picture.width) *
+                          static_cast<std::size_t>(picture.height));
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const uitest::Rgb first = at(x * scale, y * scale);
+            uitest::Rgb colour = first;
+            for (int dy = 0; dy < scale; ++dy) {
+                for (int dx = 0; dx < scale; ++dx) {
+                    if (at(x * scale + dx, y * scale + dy) != first) colour = kMixedBlock;
+                }
+            }
+            picture.pixels[static_cast<std::size_t>(y * picture.width + x)] = colour;
+        }
+    }
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(window, source);
+    return picture;
+}
 
 // The width in pixels of the (square) image of `icon`; 0 without one.
 inline int IconSize(HICON icon) {

@@ -22,10 +22,6 @@ CMainFrame* RunningFrame() {
     return dynamic_cast<CMainFrame*>(AfxGetMainWnd());
 }
 
-// A program pixel whose block of system pixels is not one colour (at
-// 200 %): no opaque colour, so a test that expects a colour there fails.
-constexpr Rgb kMixedBlock = 0;
-
 // The system's pixels per program pixel.
 int Scale() {
     return platform::SystemDpi() / 96;
@@ -284,26 +280,7 @@ void Settle() {
 
 Picture Grab(CWnd& wnd) {
     Settle();
-    const win32test::ClientPixels shown(wnd.m_hWnd);
-    const int scale = Scale();
-    Picture picture;
-    picture.width = shown.width / scale;
-    picture.height = shown.height / scale;
-    picture.pixels.resize(static_cast<std::size_t>(picture.width) *
-                          static_cast<std::size_t>(picture.height));
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            const Rgb first = shown.At(x * scale, y * scale);
-            Rgb colour = first;
-            for (int dy = 0; dy < scale; ++dy) {
-                for (int dx = 0; dx < scale; ++dx) {
-                    if (shown.At(x * scale + dx, y * scale + dy) != first) colour = kMixedBlock;
-                }
-            }
-            picture.pixels[static_cast<std::size_t>(y * picture.width + x)] = colour;
-        }
-    }
-    return picture;
+    return win32test::ProgramPicture(wnd.m_hWnd);
 }
 
 void WithModalDialog(const std::function<void()>& open, const std::function<void(Dialog&)>& act) {

@@ -22,6 +22,10 @@ CBelmiraApp theApp;
 namespace {
 
 using namespace win32test;
+using uitest::ExpectMarks;
+using uitest::ExpectMeter;
+using uitest::kAllMarks;
+using uitest::Picture;
 
 // Draws through a device context of the view on a thread of its own, as the
 // analysis worker does, while the window thread keeps handling messages.
@@ -42,9 +46,9 @@ void DrawFromWorker(Draw draw) {
 }
 
 TEST(Win32Window, IdlePicture) {
-    const Screen s = Shown();
+    const Picture s = Shown();
     ExpectMeter(s, View().analyzer, MeterIdle);
-    ExpectAllMarks(s, View().analyzer, ToColorRef(kMarkGreen));
+    ExpectMarks(s, View().analyzer, kAllMarks);
 }
 
 TEST(Win32Window, IdlePictureAfterRepaint) {
@@ -53,11 +57,11 @@ TEST(Win32Window, IdlePictureAfterRepaint) {
         a.DrawMeter(dc, NoNote);
         a.DrawStrings(dc, -1);
     });
-    ExpectAllMarks(Shown(), View().analyzer, kBlack);
+    ExpectMarks(Shown(), View().analyzer, {});
     View().InvalidateRect(nullptr, TRUE);
-    const Screen s = Shown();
+    const Picture s = Shown();
     ExpectMeter(s, View().analyzer, MeterIdle);
-    ExpectAllMarks(s, View().analyzer, ToColorRef(kMarkGreen));
+    ExpectMarks(s, View().analyzer, kAllMarks);
 }
 
 class MeterState : public testing::TestWithParam<int> {};
@@ -104,9 +108,9 @@ TEST(Win32Window, DeviceThatCannotOpenGives61448AndTheIdleWindow) {
     Click();
     EXPECT_EQ(boxes.Ids(), std::vector<UINT>{IDP_WAVEIN_OPEN_FAILED});
     EXPECT_EQ(View().IsWorkerAlive(), 0);
-    const Screen s = Shown();
+    const Picture s = Shown();
     ExpectMeter(s, View().analyzer, MeterIdle);
-    ExpectAllMarks(s, View().analyzer, ToColorRef(kMarkGreen));
+    ExpectMarks(s, View().analyzer, kAllMarks);
 }
 
 }  // namespace
