@@ -1,8 +1,8 @@
 #include "analysis/ByteScale.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "analysis/RoundedMath.h"
@@ -10,6 +10,16 @@
 namespace {
 
 constexpr int kByteLevels = 256;
+
+// The bits of one type read as another. std::bit_cast would do, but the
+// WebAssembly toolchain's standard library (emscripten 3.1.6) lacks it.
+template <class To, class From>
+To BitCast(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 // The fast mapping splits magnitudes from 2^-6 (below e^(1/40) - 1, still
 // byte 0) to 2^10 (far into saturation) into intervals of 2^-9 of their
@@ -33,36 +43,36 @@ struct Tables {
         // ordered like the values themselves. The step of byte b lies near
         // e^(b/40) - 1: a bracket of a few thousand doubles around it, once
         // confirmed, leaves a dozen halvings instead of sixty.
-        const auto top = std::bit_cast<std::uint64_t>(1.0e6);  // far into saturation
+        const auto top = BitCast<std::uint64_t>(1.0e6);  // far into saturation
         constexpr std::uint64_t kBracket = 4096;
         for (int b = 1; b < kByteLevels; ++b) {
             std::uint64_t below = 0;  // LogByte(0.0) = 0 < b
             std::uint64_t atOrAbove = top;
             const auto guess =
-                std::bit_cast<std::uint64_t>(std::expm1(static_cast<double>(b) / kLogByteScale));
-            if (LogByte(std::bit_cast<double>(guess - kBracket), kLogByteScale) < b &&
-                LogByte(std::bit_cast<double>(guess + kBracket), kLogByteScale) >= b) {
+                BitCast<std::uint64_t>(std::expm1(static_cast<double>(b) / kLogByteScale));
+            if (LogByte(BitCast<double>(guess - kBracket), kLogByteScale) < b &&
+                LogByte(BitCast<double>(guess + kBracket), kLogByteScale) >= b) {
                 below = guess - kBracket;
                 atOrAbove = guess + kBracket;
             }
             while (atOrAbove - below > 1) {
                 const std::uint64_t mid = below + (atOrAbove - below) / 2;
-                if (LogByte(std::bit_cast<double>(mid), kLogByteScale) >= b) {
+                if (LogByte(BitCast<double>(mid), kLogByteScale) >= b) {
                     atOrAbove = mid;
                 } else {
                     below = mid;
                 }
             }
-            values[b] = std::bit_cast<double>(atOrAbove);
+            values[b] = BitCast<double>(atOrAbove);
         }
         values[kByteLevels] = std::numeric_limits<double>::infinity();
 
         // The byte of each interval's start, from the steps just found: the
         // expression rises with the magnitude, so it is the number of steps
         // at or below the start.
-        const auto first = std::bit_cast<std::int64_t>(kFirstInterval);
+        const auto first = BitCast<std::int64_t>(kFirstInterval);
         for (int key = 0; key < kIntervalCount; ++key) {
-            const double start = std::bit_cast<double>(
+            const double start = BitCast<double>(
                 first + (static_cast<std::int64_t>(key) << (kMantissaBits - kIntervalBits)));
             const double* step = std::upper_bound(values + 1, values + kByteLevels, start);
             intervalBytes[key] = static_cast<BYTE>(step - (values + 1));
@@ -80,7 +90,7 @@ const Tables& TheTables() {
 // reaches the next threshold. Magnitudes below 2^-6 fall in interval 0.
 inline BYTE ByteByIntervals(const Tables& t, double m) {
     const std::int64_t offset =
-        std::bit_cast<std::int64_t>(m) - std::bit_cast<std::int64_t>(kFirstInterval);
+        BitCast<std::int64_t>(m) - BitCast<std::int64_t>(kFirstInterval);
     const std::int64_t key =
         std::clamp<std::int64_t>(offset >> (kMantissaBits - kIntervalBits), 0, kIntervalCount);
     const BYTE low = t.intervalBytes[key];

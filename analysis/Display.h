@@ -17,6 +17,13 @@ constexpr int MeterIdle = 8;
 constexpr int StringsIdle = 999;
 
 constexpr int kMeterSegmentCount = 7;
+
+// Whether meter state `state` lights segment `segment` (0 is the bottom,
+// "-40"): deviation class k from 1 to 7 lights segment k - 1, the idle state
+// lights all seven, no note lights none.
+constexpr bool MeterSegmentLit(int state, int segment) {
+    return state == MeterIdle || state == segment + 1;
+}
 constexpr int kGuitarStringCount = 6;
 constexpr int kBassStringCount = 4;
 

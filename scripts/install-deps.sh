@@ -26,6 +26,9 @@ packages=(
   # (dpkg-dev, above, unpacks the source packages of the Windows libraries)
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
   wine wine64 fonts-wine nsis
+  # the browser edition: the engine compiled to WebAssembly, the page's build
+  # tools from npm, and a real browser for its tests
+  emscripten nodejs chromium
 )
 
 missing=()

@@ -13,11 +13,6 @@ COLORREF ToColorRef(const DisplayColour& c) {
     return RGB(c.red, c.green, c.blue);
 }
 
-// State k from 1 to 7 lights segment k - 1; the idle state lights all seven.
-bool SegmentLit(int state, int segment) {
-    return state == MeterIdle || state == segment + 1;
-}
-
 }  // namespace
 
 void CPitchAnalyzer::DrawMeter(CDC* dc, int state) {
@@ -34,7 +29,7 @@ void CPitchAnalyzer::DrawMeter(CDC* dc, int state) {
     CPen* oldPen = dc->SelectObject(&outline);
     CBrush* oldBrush = dc->SelectObject(&dark);
     for (int segment = kMeterSegmentCount - 1; segment >= 0; --segment) {
-        dc->SelectObject(SegmentLit(state, segment) ? &lit[segment] : &dark);
+        dc->SelectObject(MeterSegmentLit(state, segment) ? &lit[segment] : &dark);
         dc->Rectangle(&meterRects[segment]);
     }
     dc->SelectObject(oldBrush);

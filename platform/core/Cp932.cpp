@@ -28,7 +28,13 @@ std::size_t BrokenUtf8Length(const char* in, std::size_t left) {
 // between calls, so threads must not share one.
 class Converter {
 public:
-    Converter(const char* to, const char* from) : cd(iconv_open(to, from)) {}
+    // `fallback` stands in for a code set name that the C library does not
+    // know: the WebAssembly build's C library (musl) knows code page 932
+    // only as Shift_JIS, which holds every character the tuner's texts use.
+    Converter(const char* to, const char* from, const char* toFallback, const char* fromFallback)
+        : cd(iconv_open(to, from)) {
+        if (cd == reinterpret_cast<iconv_t>(-1)) cd = iconv_open(toFallback, fromFallback);
+    }
     ~Converter() {
         if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
     }
@@ -78,12 +84,12 @@ private:
 }  // namespace
 
 std::string Utf8ToCp932(std::string_view utf8) {
-    thread_local Converter converter("CP932", "UTF-8");
+    thread_local Converter converter("CP932", "UTF-8", "SHIFT_JIS", "UTF-8");
     return converter.Run(utf8, "?", true);
 }
 
 std::string Cp932ToUtf8(std::string_view bytes) {
-    thread_local Converter converter("UTF-8", "CP932");
+    thread_local Converter converter("UTF-8", "CP932", "UTF-8", "SHIFT_JIS");
     return converter.Run(bytes, "\xEF\xBF\xBD", false);
 }
 

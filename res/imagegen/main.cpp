@@ -16,7 +16,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr const char* kUsage =
     "Usage: corvane-imagegen [--check] DIRECTORY\n"
-    "Writes Toolbar.bmp, corvane-{16,32,64,128}.png and corvane.ico into DIRECTORY.\n"
+    "Writes Toolbar.bmp, corvane-{16,32,64,128,192,512}.png and corvane.ico into DIRECTORY.\n"
     "  --check    compare the files in DIRECTORY instead of writing them;\n"
     "             exit status 1 when any differs or is missing\n"
     "  --help     show this text\n"
@@ -32,6 +32,9 @@ std::vector<std::pair<std::string, Bytes>> AllFiles() {
         {"corvane-32.png", Png(icon32)},
         {"corvane-64.png", Png(Scaled(icon32, 2))},
         {"corvane-128.png", Png(Scaled(icon32, 4))},
+        // The web app's icons: an installable web app offers 192 and 512.
+        {"corvane-192.png", Png(Scaled(icon32, 6))},
+        {"corvane-512.png", Png(Scaled(icon32, 16))},
         {"corvane.ico", Ico4({icon32, icon16})},
     };
 }

@@ -22,26 +22,6 @@ void ToLittleEndian(const std::int16_t* samples, std::size_t count, BYTE* bytes)
 
 }  // namespace
 
-std::unique_ptr<CPitchAnalyzer> MakeAnalyzer(const AnalyzerSettings& settings) {
-    auto analyzer = std::make_unique<CPitchAnalyzer>();
-    analyzer->SetA4Frequency(settings.a4Frequency);
-    analyzer->SetNoiseLevel(settings.noiseLevel);
-    analyzer->SetRange(settings.range);
-    analyzer->SetNotation(settings.notation);
-    return analyzer;
-}
-
-BlockRecord MakeBlockRecord(const CPitchAnalyzer& analyzer, std::int64_t block) {
-    BlockRecord record{};
-    record.block = block;
-    record.time = static_cast<double>(block) * static_cast<double>(analyzer.fftSize) /
-                  static_cast<double>(analyzer.sampleRate);
-    record.pitch = analyzer.DetectPitch();
-    record.reference =
-        IsNamedNote(record.pitch.noteIndex) ? analyzer.noteTable[record.pitch.noteIndex] : 0.0;
-    return record;
-}
-
 bool AnalyzeSource(PcmSource& source, const std::string& name, const AnalyzerSettings& settings,
                    RecordWriter& writer, Progress* progress, FileSummary& summary,
                    std::string& error) {

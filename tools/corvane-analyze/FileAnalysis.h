@@ -7,25 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "AnalyzerSetup.h"
 #include "Options.h"
 #include "PcmSource.h"
 #include "Progress.h"
 #include "RecordWriter.h"
-
-struct AnalyzerSettings {
-    std::int32_t a4Frequency = kDefaultA4Frequency;
-    std::int32_t noiseLevel = kDefaultNoiseLevel;
-    std::int32_t range = ToInt(kDefaultRange);
-    std::int32_t notation = ToInt(kDefaultNotation);
-};
-
-// A fresh analyzer (its arrays are large: on the heap) with `settings`
-// applied, for a file and for a live input alike.
-std::unique_ptr<CPitchAnalyzer> MakeAnalyzer(const AnalyzerSettings& settings);
-
-// The record of the frame the analyzer has just made: block `block` of the
-// input, starting at block × fftSize samples.
-BlockRecord MakeBlockRecord(const CPitchAnalyzer& analyzer, std::int64_t block);
 
 // Analyses an opened source; records go to `writer`. Returns false (reason in
 // `error`) when reading failed part-way; the blocks before stay reported.

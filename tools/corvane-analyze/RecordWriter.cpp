@@ -1,8 +1,10 @@
 #include "RecordWriter.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
+#include "ShortestDouble.h"
 #include "TextEscape.h"
 #include "analysis/StringMarks.h"
 
@@ -19,15 +21,14 @@ constexpr const char* kMeterLabels[] = {"", "-40", "-20", "-10", "OK", "+10", "+
 constexpr const char* kBassLabels[kBassStringCount] = {"1G", "2D", "3A", "4E"};
 constexpr const char* kGuitarLabels[kGuitarStringCount] = {"1E", "2B", "3G", "4D", "5A", "6E"};
 
-// Shortest text that reads back as the same double.
+// Shortest text that reads back as the same double; JSON and CSV have no
+// NaN or infinity.
 void AppendDouble(std::string& out, double value) {
-    char text[32];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-    if (ec != std::errc()) {
+    if (!std::isfinite(value)) {
         out += "null";
         return;
     }
-    out.append(text, end);
+    AppendShortestDouble(out, value);
 }
 
 void AppendInt(std::string& out, std::int64_t value) {
