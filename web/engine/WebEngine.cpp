@@ -79,6 +79,12 @@ void AppendPicture(std::string& out, int meterState, std::int32_t stringsValue) 
     AppendFlags(out, "bass", marks.bass, kBassStringCount);
 }
 
+void AppendColour(std::string& out, const DisplayColour& c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "\"#%02x%02x%02x\"", c.red, c.green, c.blue);
+    out += text;
+}
+
 std::string HzText(double value) {
     char text[kHzTextSize];
     return CPitchAnalyzer::FormatHz(value, text);
@@ -228,8 +234,8 @@ std::string answer;
 extern "C" {
 
 // The idle picture (every segment in its colour, every mark green), the
-// settings' limits and defaults, and the names of the notations' notes for
-// the page's settings.
+// colours of the meter and the marks, the settings' limits and defaults, and
+// the size of a block.
 EMSCRIPTEN_KEEPALIVE const char* corvane_describe() {
     answer = "{";
     AppendPicture(answer, MeterIdle, StringsIdle);
@@ -242,6 +248,16 @@ EMSCRIPTEN_KEEPALIVE const char* corvane_describe() {
     answer += ",\"range\":{\"count\":3,\"default\":" + std::to_string(ToInt(kDefaultRange)) + "}";
     answer += ",\"notation\":{\"count\":" + std::to_string(kNotationCount) +
               ",\"default\":" + std::to_string(ToInt(kDefaultNotation)) + "}";
+    answer += ",\"colours\":{\"segments\":[";
+    for (int i = 0; i < kMeterSegmentCount; ++i) {
+        if (i > 0) answer += ',';
+        AppendColour(answer, kMeterColours[i]);
+    }
+    answer += "],\"mark\":";
+    AppendColour(answer, kMarkGreen);
+    answer += ",\"dark\":";
+    AppendColour(answer, kDark);
+    answer += '}';
     answer += ",\"blockSamples\":";
     const auto probe = MakeAnalyzer(AnalyzerSettings{});
     answer += std::to_string(probe->fftSize);

@@ -7,7 +7,8 @@ export const TUNER_RATE = 44100;
 
 // "pcm16": samples usable as they are; "other": a WAV or other audio the
 // browser may decode; "truncated" and "empty": a WAV that cannot be read.
-export function inspectWav(bytes) {
+// `bytes` may be the file's beginning only; `fileSize` is its whole length.
+export function inspectWav(bytes, fileSize = bytes.length) {
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
   const tag = (at) => String.fromCharCode(...bytes.subarray(at, at + 4));
   if (bytes.length < 12 || tag(0) !== "RIFF" || tag(8) !== "WAVE") return { kind: "other" };
@@ -32,7 +33,7 @@ export function inspectWav(bytes) {
       if (!format) return { kind: "truncated" };
       // A data size past the end (a cut file, or a stream's placeholder):
       // the whole frames that are there.
-      const available = Math.min(size, bytes.length - body);
+      const available = Math.min(size, fileSize - body);
       const frameBytes = 2 * format.channels;
       const pcm16 =
         format.code === 1 && format.bits === 16 && format.rate === TUNER_RATE && format.channels > 0;
@@ -43,7 +44,9 @@ export function inspectWav(bytes) {
     }
     at = body + size + (size & 1);
   }
-  return { kind: format ? "truncated" : "other", format };
+  // No data chunk: cut short, or (in a long header read in part) beyond
+  // what was read, where the browser's decoder may still find it.
+  return { kind: format && at + 8 > fileSize ? "truncated" : "other", format };
 }
 
 // Interleaved 16-bit samples of frames [first, first + count) of a "pcm16"
