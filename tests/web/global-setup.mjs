@@ -4,6 +4,7 @@
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
+import { inspectWav, pcm16Frames, wavFile } from "../../web/site/js/wav.js";
 import { ANALYZE, FIXTURES, ROOT, SITE } from "./support.mjs";
 
 const sox = (...args) => execFileSync("sox", args, { cwd: FIXTURES });
@@ -28,10 +29,15 @@ export default function globalSetup() {
   fs.copyFileSync(path.join(ROOT, "examples/e2-a2.wav"), path.join(FIXTURES, "e2-a2.wav"));
   // Decoded by the browser, not read as it is.
   sox("e2.wav", "e2.flac");
-  // The fake microphone: a second of silence first, as the fake device
-  // drops the start of its file.
-  sox("-n", ...mono, "silence.wav", "trim", "0", "1");
-  sox("silence.wav", "e2.wav", "mic-e2.wav");
+  // The fake microphone: a second of digital silence (sox would dither
+  // it) first, as the fake device drops the start of its file.
+  const silence = new Int16Array(44100);
+  fs.writeFileSync(path.join(FIXTURES, "silence.wav"), wavFile(silence));
+  const e2 = new Uint8Array(fs.readFileSync(path.join(FIXTURES, "e2.wav")));
+  const e2Info = inspectWav(e2);
+  const mic = new Int16Array(silence.length + e2Info.frames);
+  mic.set(pcm16Frames(e2, e2Info, 0, e2Info.frames), silence.length);
+  fs.writeFileSync(path.join(FIXTURES, "mic-e2.wav"), wavFile(mic));
 
   fs.writeFileSync(path.join(FIXTURES, "not-audio.wav"), "this is not a recording\n".repeat(100));
   fs.writeFileSync(path.join(FIXTURES, "empty.wav"), "");

@@ -38,7 +38,8 @@ const BASE_ARGS = [
 export async function launch({ microphone = null } = {}) {
   const args = [...BASE_ARGS];
   if (microphone === "deny") {
-    args.push("--deny-permission-prompts");
+    // A device is there, so that the refusal is what fails.
+    args.push("--deny-permission-prompts", "--use-fake-device-for-media-stream");
   } else if (microphone === "none") {
     args.push("--use-fake-ui-for-media-stream");
   } else if (microphone) {

@@ -6,7 +6,10 @@
 importScripts("../corvane-engine.js");
 
 let engine = null;
-const ready = CorvaneEngine().then((m) => {
+// The module lies beside its loader at the site's top, not beside this file.
+const ready = CorvaneEngine({
+  locateFile: (file) => new URL(`../${file}`, self.location.href).href,
+}).then((m) => {
   engine = m;
 });
 
