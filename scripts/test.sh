@@ -1,15 +1,30 @@
 #!/usr/bin/env bash
 # Builds Corvane and passes every test on a fresh Debian 12 machine:
-# installs the packages, then builds and tests three configurations
-# (release, AddressSanitizer + UndefinedBehaviorSanitizer, ThreadSanitizer)
-# and runs the tests that need a sound server or an X server; builds the
-# Windows programs and runs their tests under Wine, checks that both systems'
-# corvane-analyze give the same records, and builds the Windows installer and
-# checks it under Wine; then builds the Debian package and checks it.
+# installs the packages, then runs the stages named on the command line, or
+# all of them in this order:
+#   linux     release, AddressSanitizer + UndefinedBehaviorSanitizer and
+#             ThreadSanitizer builds and their tests, the tests that need a
+#             sound server or an X server;
+#   web       the browser edition (engine in WebAssembly, the site) and its
+#             tests in headless Chromium (needs corvane-analyze from linux's
+#             build, which it builds when missing);
+#   windows   the Windows programs cross-built with mingw-w64 and their tests
+#             under Wine, the live input, the same records as on Linux, the
+#             installer checked under Wine;
+#   packages  the Debian package and its checks.
+# Example: ./scripts/test.sh web
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
+stages=("$@")
+if [ ${#stages[@]} -eq 0 ]; then stages=(linux web windows packages); fi
+for s in "${stages[@]}"; do
+  case "$s" in
+    linux | web | windows | packages) ;;
+    *) echo "test.sh: unknown stage '$s' (linux, web, windows, packages)" >&2; exit 2 ;;
+  esac
+done
 ./scripts/install-deps.sh
 
 jobs=${CORVANE_JOBS:-$(nproc)}
@@ -21,6 +36,7 @@ export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:ignore_noninstrumented_m
 
 step() { echo; echo "=== $* ==="; }
 
+stage_linux() {
 for preset in ci asan tsan; do
   step "build $preset"
   cmake --preset "$preset" >/dev/null
@@ -39,6 +55,29 @@ for preset in ci asan tsan; do
       ctest --test-dir "build/$preset" -L "audio|x11" --output-on-failure
   fi
 done
+}
+
+# The native corvane-analyze that the web and Windows stages compare with:
+# the linux stage's, or built alone when that stage did not run.
+native_analyze() {
+  if [ ! -x build/ci/tools/corvane-analyze/corvane-analyze ]; then
+    step "build corvane-analyze (ci)"
+    cmake --preset ci >/dev/null
+    cmake --build --preset ci -j "$jobs" --target corvane-analyze
+  fi
+}
+
+stage_web() {
+  native_analyze
+  step "build web"
+  cmake --workflow --preset web
+  step "test web (Chromium)"
+  # Test tools from the lock file; browsers are Debian's, never downloaded.
+  PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
+  npx playwright test -c web/playwright.config.mjs
+}
+
+stage_windows() {
 
 # The Windows programs, cross-built with mingw-w64, and their tests under
 # Wine: first those that need nothing, then those that need the virtual sound
@@ -61,19 +100,29 @@ step "corvane-analyze.exe live input (Wine, virtual sound source)"
 # One answer on every system: corvane-analyze.exe under Wine prints what the
 # Linux build prints, byte for byte.
 step "corvane-analyze: Linux and Windows (Wine) give the same records"
+native_analyze
 ./scripts/check-windows-analyze.sh build/ci build/windows
 
 # The Windows installer and the portable .zip, built by the documented
 # command; installed, started and uninstalled silently under Wine.
 step "Windows package"
-version=$(sed -nE 's/^project\(Corvane VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
 cmake --workflow --preset windows-package
 xvfb-run -a -s "-screen 0 1024x768x24" \
   ./scripts/check-windows-installer.sh "build/windows-package/Corvane-${version}-win64.exe"
+./scripts/wine-run.sh --stop build/windows
+trap - EXIT
+}
+
+stage_packages() {
 
 # The Debian package, built by the documented command, and its checks.
 step "Debian package"
 cmake --workflow --preset package
 ./packaging/check-package.sh "build/package/corvane_${version}_$(dpkg --print-architecture).deb" "$version"
 
-step "all tests passed"
+}
+
+version=$(sed -nE 's/^project\(Corvane VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
+for s in "${stages[@]}"; do "stage_$s"; done
+
+step "all tests passed (${stages[*]})"
