@@ -1,0 +1,80 @@
+// The browser edition's figures, measured in one run beside the native
+// engine: time per block in Chromium and natively (corvane-analyze on the
+// same recording), the engine's and the site's sizes gzipped, and the time
+// from the start click to the first record through the fake microphone.
+// Needs the built site, build/ci's corvane-analyze and the test recordings
+// (run the browser tests once). Usage: node bench/web/bench.mjs
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import zlib from "node:zlib";
+import { ANALYZE, fixture, FIXTURES, launch, openPage, serveSite, SITE } from "../../tests/web/support.mjs";
+import { inspectWav, pcm16Frames, wavFile } from "../../web/site/js/wav.js";
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+// A minute of plucked strings: the E2 recording repeated.
+const e2 = new Uint8Array(fs.readFileSync(fixture("e2.wav")));
+const e2Info = inspectWav(e2);
+const one = pcm16Frames(e2, e2Info, 0, e2Info.frames);
+const minute = new Int16Array(44100 * 60);
+for (let at = 0; at < minute.length; at += one.length) minute.set(one.subarray(0, Math.min(one.length, minute.length - at)), at);
+const longFile = path.join(FIXTURES, "bench-minute.wav");
+fs.writeFileSync(longFile, wavFile(minute));
+const blocks = Math.floor(minute.length / 32768);
+
+// Native: the whole tool's run, divided by its blocks (reading and writing
+// included, so an upper bound of the engine's share).
+const nativeMs = [];
+for (let i = 0; i < 5; ++i) {
+  const t0 = process.hrtime.bigint();
+  execFileSync(ANALYZE, ["--format", "json", longFile]);
+  nativeMs.push(Number(process.hrtime.bigint() - t0) / 1e6 / blocks);
+}
+
+const server = await serveSite();
+const browser = await launch({ microphone: fixture("mic-e2.wav") });
+try {
+  const { page } = await openPage(browser, server.url, { width: 1280, height: 800 });
+  // In the page's worker: the engine alone, block by block.
+  const wasmMs = await page.evaluate(async (samples) => {
+    const engine = window.corvaneApp.engine;
+    const times = [];
+    for (let run = 0; run < 5; ++run) {
+      await engine.open(1000 + run, { a4: 440, noise: 12, range: 1, notation: 0 }, "bench");
+      const t0 = performance.now();
+      for (let at = 0; at < samples.length; at += 32768) {
+        await engine.write(1000 + run, Int16Array.from(samples.slice(at, at + 32768)), 1);
+      }
+      times.push(performance.now() - t0);
+      await engine.close(1000 + run);
+    }
+    return times;
+  }, [...minute]);
+
+  // The start click to the first publication.
+  const startMs = await page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        const app = window.corvaneApp;
+        let t0 = 0;
+        app.engine.addEventListener("published", () => resolve(performance.now() - t0), { once: true });
+        t0 = performance.now();
+        document.querySelector('[data-testid="start"]').click();
+      }),
+  );
+
+  const gz = (file) => zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+  const files = fs.readdirSync(SITE, { recursive: true }).filter((f) => fs.statSync(path.join(SITE, f)).isFile());
+  const site = files.reduce((sum, f) => sum + gz(path.join(SITE, f)), 0);
+  const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
+  console.log(`blocks per run: ${blocks} (a minute of 44.1 kHz audio)`);
+  console.log(`time per block, native corvane-analyze (whole tool): ${median(nativeMs).toFixed(2)} ms (median of 5)`);
+  console.log(`time per block, WebAssembly in Chromium's worker:     ${(median(wasmMs) / blocks).toFixed(2)} ms (median of 5, messages included)`);
+  console.log(`engine: wasm ${kb(fs.statSync(path.join(SITE, "corvane-engine.wasm")).size)} (${kb(gz(path.join(SITE, "corvane-engine.wasm")))} gzipped), loader ${kb(gz(path.join(SITE, "corvane-engine.js")))} gzipped`);
+  console.log(`whole site gzipped: ${kb(site)} in ${files.length} files`);
+  console.log(`start click to first record (fake microphone, 1 s of silence first): ${startMs.toFixed(0)} ms`);
+} finally {
+  await browser.close();
+  await server.close();
+}
