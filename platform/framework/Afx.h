@@ -6,7 +6,7 @@
 #include "Frame.h"
 #include "Gdi.h"
 #include "View.h"
-#include "WinDefs.h"
+#include "platform/framework/WinDefs.h"
 #include "Wnd.h"
 #include "platform/core/MessageBox.h"
 #include "platform/framework/App.h"

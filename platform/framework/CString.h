@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <string>
 
-#include "WinDefs.h"
+#include "platform/framework/WinDefs.h"
 
 class CString {
 public:

@@ -2,7 +2,7 @@
 // template can create the program's document, frame and view by class.
 #pragma once
 
-#include "WinDefs.h"
+#include "platform/framework/WinDefs.h"
 
 class CObject;
 

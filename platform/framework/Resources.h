@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "WinDefs.h"
+#include "platform/framework/WinDefs.h"
 
 // Defined by the program's resource library.
 void RegisterProgramResources();

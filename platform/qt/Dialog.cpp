@@ -61,7 +61,7 @@ INT_PTR CDialog::DoModal() {
     cs.cy = dialog->height();
     cs.style = static_cast<LONG>(tmpl->style);
     cs.lpszName = tmpl->caption.c_str();
-    cs.hwndParent = parentWnd;
+    cs.hwndParent = parentWnd ? parentWnd->GetSafeHwnd() : nullptr;
     ended = false;
     result = IDCANCEL;
     if (!CreateFromWidget(dialog, parentWnd, 0, cs)) return -1;

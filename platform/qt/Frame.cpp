@@ -102,7 +102,7 @@ BOOL CToolBar::CreateEx(CWnd* parentWnd, DWORD ctrlStyle, DWORD style, CRect, UI
     toolBar->setVisible((style & WS_VISIBLE) != 0);
     CREATESTRUCT cs{};
     cs.style = static_cast<LONG>(style);
-    cs.hwndParent = parentWnd;
+    cs.hwndParent = parentWnd ? parentWnd->GetSafeHwnd() : nullptr;
     if (!CreateFromWidget(toolBar, parentWnd, id, cs)) return FALSE;
     bar = toolBar;
     frame = owner;
@@ -239,7 +239,7 @@ BOOL CFrameWnd::LoadFrame(UINT id, DWORD style, CWnd* parentWnd, CCreateContext*
 
     CREATESTRUCT cs{};
     cs.style = static_cast<LONG>(style);
-    cs.hwndParent = parentWnd;
+    cs.hwndParent = parentWnd ? parentWnd->GetSafeHwnd() : nullptr;
     cs.lpszName = title;
     if (!PreCreateWindow(cs)) return FALSE;
     const DWORD finalStyle = static_cast<DWORD>(cs.style);

@@ -28,7 +28,7 @@ BOOL CView::Create(CWnd* parentWnd, UINT id, CCreateContext* context) {
     CREATESTRUCT cs{};
     cs.style = static_cast<LONG>(WS_CHILD | WS_VISIBLE);
     cs.dwExStyle = WS_EX_CLIENTEDGE;
-    cs.hwndParent = parentWnd;
+    cs.hwndParent = parentWnd ? parentWnd->GetSafeHwnd() : nullptr;
     if (!PreCreateWindow(cs)) return FALSE;
     document = context ? context->m_pCurrentDoc : nullptr;
     EnableSurface();

@@ -1,15 +1,13 @@
-// Constants, small records and colour helpers of the window layer, spelled the
-// way the program uses them. Values are those the program's resources and
-// handlers are written against.
+// The system's window constants and records where there is no <windows.h>:
+// the values of the Windows API that the program, its resources and the
+// framework are written against. On Windows the system's own headers give
+// them (platform/framework/WinDefs.h includes one or the other).
 #pragma once
 
 #include <cstdint>
 
 #include "platform/core/MessageBox.h"
 #include "platform/wintypes.h"
-
-// Handlers in message maps are marked with this; it expands to nothing.
-#define afx_msg
 
 using COLORREF = DWORD;
 using LPCTSTR = const char*;
@@ -40,24 +38,12 @@ constexpr DWORD MAKELONG(WORD lo, WORD hi) {
     return static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16);
 }
 
-// A rectangle with constructors; converts to the plain RECT everywhere.
-struct CRect : RECT {
-    CRect() : RECT{0, 0, 0, 0} {}
-    CRect(LONG l, LONG t, LONG r, LONG b) : RECT{l, t, r, b} {}
-    CRect(const RECT& r) : RECT(r) {}  // NOLINT: implicit like the original
-    LONG Width() const { return right - left; }
-    LONG Height() const { return bottom - top; }
-    operator RECT*() { return this; }
-    operator const RECT*() const { return this; }
-};
-
 // Window creation record, as PreCreateWindow and the creation handlers see it.
-class CWnd;
 struct CREATESTRUCT {
     LPVOID lpCreateParams;
     HANDLE hInstance;
     HANDLE hMenu;
-    CWnd* hwndParent;
+    HWND hwndParent;
     int cy;
     int cx;
     int y;
@@ -81,8 +67,6 @@ constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
 
 // Notification codes carried with WM_COMMAND.
-constexpr UINT CN_COMMAND = 0;
-constexpr UINT CN_UPDATE_COMMAND_UI = 0xFFFFFFFF;
 constexpr UINT BN_CLICKED = 0;
 constexpr UINT EN_CHANGE = 0x0300;
 constexpr UINT CBN_SELCHANGE = 1;
@@ -169,34 +153,8 @@ constexpr DWORD CBS_SORT = 0x0100;
 constexpr int CB_ERR = -1;
 constexpr int CB_ERRSPACE = -2;
 
-// Toolbar and control bar styles.
+// Toolbar control styles.
 constexpr DWORD TBSTYLE_FLAT = 0x0800;
-constexpr UINT TBBS_BUTTON = 0x0000;
-constexpr UINT TBBS_SEPARATOR = 0x0001;
-constexpr UINT TBBS_CHECKBOX = 0x0002;
-constexpr UINT TBBS_GROUP = 0x0004;
-constexpr UINT TBBS_CHECKGROUP = TBBS_GROUP | TBBS_CHECKBOX;
-constexpr UINT TBBS_CHECKED = 0x0100;
-constexpr UINT TBBS_DISABLED = 0x0400;
-constexpr DWORD CBRS_ALIGN_TOP = 0x1000;
-constexpr DWORD CBRS_BORDER_BOTTOM = 0x0800;
-constexpr DWORD CBRS_TOOLTIPS = 0x0010;
-constexpr DWORD CBRS_FLYBY = 0x0020;
-constexpr DWORD CBRS_GRIPPER = 0x00400000;
-constexpr DWORD CBRS_SIZE_DYNAMIC = 0x0004;
-constexpr DWORD CBRS_TOP = CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM;
-constexpr UINT AFX_IDW_TOOLBAR = 0xE800;
-constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
-
-// Frame styles.
-constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
-constexpr DWORD WS_DEFAULT_FRAME = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE;
-
-// Standard commands.
-constexpr UINT ID_APP_ABOUT = 0xE140;
-constexpr UINT ID_APP_EXIT = 0xE141;
-constexpr UINT ID_FILE_NEW = 0xE100;
-constexpr UINT ID_HELP_FINDER = 0xE143;
 
 // ShowWindow.
 constexpr int SW_HIDE = 0;
@@ -214,3 +172,6 @@ constexpr int PS_NULL = 5;
 constexpr UINT HELP_CONTEXT = 0x0001;
 constexpr UINT HELP_QUIT = 0x0002;
 constexpr UINT HELP_FINDER = 0x000B;
+
+// Window creation: the system chooses the position or size.
+constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);

@@ -1,23 +1,29 @@
-// Constants, small records and colour helpers of the window layer that the
-// system headers do not have, spelled the way the program uses them. Messages,
-// styles, RGB, RECT and CREATESTRUCT are the system's own (<windows.h>, which
-// platform/wintypes.h includes on this system).
-//
-// The program's texts are code page 932 bytes and this layer shows them
-// through the wide-character calls, so UNICODE stays undefined: the
-// narrow-text names of <windows.h> (LPCTSTR, the ...A macros behind SetWindowText
-// and friends) then match the program's declarations.
+// The window API's constants and small records, spelled the way the program
+// uses them. The framework's own (command routing, control bars, frames,
+// standard commands, CRect) are written here once for every layer. The
+// system's (messages, window and control styles, RGB, CREATESTRUCT) are
+// <windows.h>'s own on Windows and come from SystemDefs.h, with the same
+// values, everywhere else.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/core/MessageBox.h"
 #include "platform/wintypes.h"
-// After <windows.h>, which it needs.
+
+#ifdef _WIN32
+// After <windows.h> (platform/wintypes.h), which it needs: TBSTYLE_FLAT.
 #include <commctrl.h>
 
+// The program's texts are code page 932 bytes and the Win32 layer shows them
+// through the wide-character calls, so UNICODE stays undefined: the
+// narrow-text names of <windows.h> (LPCTSTR, CREATESTRUCT) then match the
+// program's declarations.
 #ifdef UNICODE
 #error "the window layer passes the program's code page 932 texts by the narrow names"
+#endif
+#else
+#include "platform/framework/SystemDefs.h"
 #endif
 
 // Handlers in message maps are marked with this; it expands to nothing.
