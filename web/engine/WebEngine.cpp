@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,7 +114,8 @@ public:
         if (channels > 1) {
             for (std::uint32_t i = 0; i < frames; ++i) {
                 double sum = 0.0;
-                for (std::uint32_t c = 0; c < channels; ++c) sum += input[i * channels + c] / 32768.0;
+                for (std::uint32_t c = 0; c < channels; ++c)
+                    sum += input[i * channels + c] / 32768.0;
                 input[i] = ToPcm16(sum / static_cast<double>(channels));
             }
         }
@@ -269,9 +270,8 @@ EMSCRIPTEN_KEEPALIVE const char* corvane_describe() {
 // A new session with these settings, out of range values held to the
 // settings' limits as the desktop's dialogs hold them. `name` (UTF-8) is
 // the records' file name.
-EMSCRIPTEN_KEEPALIVE Session* corvane_open(std::int32_t a4, std::int32_t noise,
-                                           std::int32_t range, std::int32_t notation,
-                                           const char* name) {
+EMSCRIPTEN_KEEPALIVE Session* corvane_open(std::int32_t a4, std::int32_t noise, std::int32_t range,
+                                           std::int32_t notation, const char* name) {
     AnalyzerSettings settings;
     settings.a4Frequency = std::clamp(a4, kLowestA4Frequency, kHighestA4Frequency);
     settings.noiseLevel = std::clamp(noise, kLowestNoiseLevel, kHighestNoiseLevel);
