@@ -85,6 +85,22 @@ void AppendColour(std::string& out, const DisplayColour& c) {
     out += text;
 }
 
+// The note's name in every notation, by notation number; empty names for
+// no note.
+template <typename NameOf>
+void AppendNames(std::string& out, const char* key, bool named, NameOf nameOf) {
+    out += '"';
+    out += key;
+    out += "\":[";
+    for (int n = 0; n < kNotationCount; ++n) {
+        if (n > 0) out += ',';
+        out += '"';
+        if (named) AppendJsonString(out, nameOf(n));
+        out += '"';
+    }
+    out += ']';
+}
+
 std::string HzText(double value) {
     char text[kHzTextSize];
     return CPitchAnalyzer::FormatHz(value, text);
@@ -194,21 +210,11 @@ private:
         AppendText(out, "bigNote", named ? names.Short(notation, note) : "");
         out += ',';
         AppendText(out, "detail", named ? names.Long(notation, note) : "");
-        out += ",\"short\":[";
-        for (int n = 0; n < kNotationCount; ++n) {
-            if (n > 0) out += ',';
-            out += '"';
-            if (named) AppendJsonString(out, names.Short(n, note));
-            out += '"';
-        }
-        out += "],\"long\":[";
-        for (int n = 0; n < kNotationCount; ++n) {
-            if (n > 0) out += ',';
-            out += '"';
-            if (named) AppendJsonString(out, names.Long(n, note));
-            out += '"';
-        }
-        out += "],";
+        out += ',';
+        AppendNames(out, "short", named, [&](int n) { return names.Short(n, note); });
+        out += ',';
+        AppendNames(out, "long", named, [&](int n) { return names.Long(n, note); });
+        out += ',';
         AppendPicture(out, named ? static_cast<int>(record.pitch.deviation) : NoNote, note);
         out += '}';
     }
