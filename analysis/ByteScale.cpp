@@ -89,8 +89,7 @@ const Tables& TheTables() {
 // The byte of magnitude m: the interval's lower byte, one more when m
 // reaches the next threshold. Magnitudes below 2^-6 fall in interval 0.
 inline BYTE ByteByIntervals(const Tables& t, double m) {
-    const std::int64_t offset =
-        BitCast<std::int64_t>(m) - BitCast<std::int64_t>(kFirstInterval);
+    const std::int64_t offset = BitCast<std::int64_t>(m) - BitCast<std::int64_t>(kFirstInterval);
     const std::int64_t key =
         std::clamp<std::int64_t>(offset >> (kMantissaBits - kIntervalBits), 0, kIntervalCount);
     const BYTE low = t.intervalBytes[key];

@@ -36,6 +36,22 @@ export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:ignore_noninstrumented_m
 
 step() { echo; echo "=== $* ==="; }
 
+# A virtual X server for the window tests and the installer.
+with_x=(xvfb-run -a -s "-screen 0 1024x768x24")
+
+# Tests that need a sound server (each starts one of its own) or an X server,
+# of build preset $1 (its test preset "$1-live" selects them and runs them one
+# at a time: they share the X server and the machine's real-time audio). The
+# other arguments wrap the run (the Windows tests' virtual sound source).
+live_tests() {
+  local preset=$1
+  shift
+  if ctest --preset "$preset-live" -N | grep -q "Total Tests: [1-9]"; then
+    step "audio and X11 tests ($preset)"
+    "$@" "${with_x[@]}" ctest --preset "$preset-live"
+  fi
+}
+
 stage_linux() {
 for preset in ci asan tsan; do
   step "build $preset"
@@ -45,15 +61,9 @@ for preset in ci asan tsan; do
   ctest --preset "$preset" -j "$jobs"
 done
 
-# Tests that need a sound server (each starts one of its own) and, for the
-# window, a real X server; on every build, the sanitizers' too. They run one at
-# a time: they share the X server and the machine's real-time audio.
+# The live tests on every build, the sanitizers' too.
 for preset in ci asan tsan; do
-  if ctest --test-dir "build/$preset" -N -L "audio|x11" | grep -q "Total Tests: [1-9]"; then
-    step "audio and X11 tests ($preset)"
-    xvfb-run -a -s "-screen 0 1024x768x24" \
-      ctest --test-dir "build/$preset" -L "audio|x11" --output-on-failure
-  fi
+  live_tests "$preset"
 done
 }
 
@@ -89,11 +99,7 @@ cmake --build --preset windows -j "$jobs"
 trap './scripts/wine-run.sh --stop build/windows' EXIT
 step "test windows (Wine)"
 ctest --preset windows -j "$jobs"
-if ctest --test-dir build/windows -N -L "audio|x11" | grep -q "Total Tests: [1-9]"; then
-  step "audio and X11 tests (windows, Wine)"
-  ./scripts/with-virtual-audio.sh xvfb-run -a -s "-screen 0 1024x768x24" \
-    ctest --test-dir build/windows -L "audio|x11" --output-on-failure
-fi
+live_tests windows ./scripts/with-virtual-audio.sh
 step "corvane-analyze.exe live input (Wine, virtual sound source)"
 ./scripts/with-virtual-audio.sh ./scripts/check-windows-live.sh build/windows
 
@@ -103,19 +109,20 @@ step "corvane-analyze: Linux and Windows (Wine) give the same records"
 native_analyze
 ./scripts/check-windows-analyze.sh build/ci build/windows
 
-# The Windows installer and the portable .zip, built by the documented
-# command; installed, started and uninstalled silently under Wine.
+# The Windows installer and the portable .zip, made by the documented
+# command from the build just tested; installed, started and uninstalled
+# silently under Wine.
 step "Windows package"
 cmake --workflow --preset windows-package
-xvfb-run -a -s "-screen 0 1024x768x24" \
-  ./scripts/check-windows-installer.sh "build/windows-package/Corvane-${version}-win64.exe"
+"${with_x[@]}" ./scripts/check-windows-installer.sh "build/windows-package/Corvane-${version}-win64.exe"
 ./scripts/wine-run.sh --stop build/windows
 trap - EXIT
 }
 
 stage_packages() {
 
-# The Debian package, built by the documented command, and its checks.
+# The Debian package, made by the documented command from the tests' build
+# (built here first when the linux stage did not run), and its checks.
 step "Debian package"
 cmake --workflow --preset package
 ./packaging/check-package.sh "build/package/corvane_${version}_$(dpkg --print-architecture).deb" "$version"

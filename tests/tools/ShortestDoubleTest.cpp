@@ -35,9 +35,28 @@ TEST(ShortestDouble, RecordNumbersReadAsToChars) {
         const double frequency = block * (44100.0 / 65536.0);
         ASSERT_EQ(ByPrintf(frequency), Native(frequency)) << block;
     }
-    for (const double v : {0.0, -0.0, 1.0, 82.407, 440.0, 1e-5, 1e-4, 0.001, 123456789.0, 1e15,
-                           1e16, 1e17, 1e21, 1e22, 1.5e300, 4.9e-324, 2.2250738585072014e-308,
-                           1.7976931348623157e308, 0.1, 0.3, 2.0 / 3.0, -1234.5678}) {
+    for (const double v : {0.0,
+                           -0.0,
+                           1.0,
+                           82.407,
+                           440.0,
+                           1e-5,
+                           1e-4,
+                           0.001,
+                           123456789.0,
+                           1e15,
+                           1e16,
+                           1e17,
+                           1e21,
+                           1e22,
+                           1.5e300,
+                           4.9e-324,
+                           2.2250738585072014e-308,
+                           1.7976931348623157e308,
+                           0.1,
+                           0.3,
+                           2.0 / 3.0,
+                           -1234.5678}) {
         EXPECT_EQ(ByPrintf(v), Native(v)) << v;
     }
 }

@@ -112,9 +112,13 @@ test("after one visit the app starts and analyses a recording with the server go
   await page.waitForSelector('body[data-ready="true"]');
   await page.evaluate(() => navigator.serviceWorker.ready);
   await expect.poll(() => page.evaluate(() => !!navigator.serviceWorker.controller)).toBe(true);
-  // The manifest makes it installable: a name, a start page, the icons.
-  const manifest = await page.evaluate(async () => (await fetch("manifest.webmanifest")).json());
-  expect(manifest.icons.map((i) => i.sizes)).toEqual(["192x192", "512x512"]);
+  // Installable as an app: Chromium itself finds nothing missing (manifest,
+  // icons, service worker, start page). The test's browser context is off
+  // the record, where Chromium never offers to install: that one is not the
+  // page's.
+  const cdp = await context.newCDPSession(page);
+  const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+  expect(installabilityErrors.filter((e) => e.errorId !== "in-incognito")).toEqual([]);
 
   await own.close();
   await page.reload();

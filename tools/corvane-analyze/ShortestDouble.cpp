@@ -2,45 +2,61 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
 namespace {
 
-// `digits` significant digits of `value` in "%.*e" form, moved `step` units
-// in the last digit (-1, 0 or +1).
-std::string Scientific(double value, int digits, int step) {
+// A decimal number as significant digits and the power of ten of the first:
+// 1.25e-3 is {false, "125", -3}.
+struct Decimal {
+    bool negative = false;
+    std::string digits;
+    int exponent = 0;
+
+    std::string Scientific() const {
+        std::string out = negative ? "-" : "";
+        out += digits.substr(0, 1);
+        if (digits.size() > 1) out += "." + digits.substr(1);
+        char tail[16];
+        std::snprintf(tail, sizeof tail, "e%c%02d", exponent < 0 ? '-' : '+',
+                      exponent < 0 ? -exponent : exponent);
+        return out + tail;
+    }
+};
+
+// `count` significant digits of `value`, correctly rounded by printf, then
+// moved `step` units in the last digit (-1, 0 or +1). False when the step
+// leaves numbers of that many digits (1.00 - 1 unit).
+bool Digits(double value, int count, int step, Decimal& out) {
     char text[40];
-    std::snprintf(text, sizeof text, "%.*e", digits - 1, value);
-    if (step == 0) return text;
+    std::snprintf(text, sizeof text, "%.*e", count - 1, value);
     std::string_view t(text);
-    const bool negative = t.front() == '-';
-    if (negative) t.remove_prefix(1);
+    out = Decimal{};
+    out.negative = t.front() == '-';
+    if (out.negative) t.remove_prefix(1);
     const std::size_t e = t.find('e');
-    std::string mantissa;
     for (const char c : t.substr(0, e)) {
-        if (c != '.') mantissa += c;
+        if (c != '.') out.digits += c;
     }
-    int exponent = std::atoi(std::string(t.substr(e + 1)).c_str());
-    std::uint64_t m = std::stoull(mantissa) + static_cast<std::uint64_t>(step);
-    std::string moved = std::to_string(m);
-    if (moved.size() > mantissa.size()) {  // 9.99 -> 10.0: one more place
+    out.exponent = std::atoi(std::string(t.substr(e + 1)).c_str());
+    if (step == 0) return true;
+    std::string moved = std::to_string(std::stoull(out.digits) + static_cast<std::uint64_t>(step));
+    if (moved.size() > out.digits.size()) {  // 9.99 -> 10.0: one more place
         moved.pop_back();
-        ++exponent;
-    } else if (moved.size() < mantissa.size() || moved == std::string(moved.size(), '0')) {
-        return {};  // 1.00 -> 0.99: not a number of this length
+        ++out.exponent;
+    } else if (moved.size() < out.digits.size() ||
+               moved.find_first_not_of('0') == std::string::npos) {
+        return false;
     }
-    std::string out = negative ? "-" : "";
-    out += moved.substr(0, 1);
-    if (moved.size() > 1) out += "." + moved.substr(1);
-    out += "e" + std::to_string(exponent);
-    return out;
+    out.digits = moved;
+    return true;
 }
 
-bool ReadsBack(const std::string& text, double value) {
-    return !text.empty() && std::strtod(text.c_str(), nullptr) == value;
+bool ReadsBack(const Decimal& d, double value) {
+    return std::strtod(d.Scientific().c_str(), nullptr) == value;
 }
 
 }  // namespace
@@ -50,43 +66,24 @@ void AppendShortestDoubleByPrintf(std::string& out, double value) {
     // correctly rounded digits are the nearest of each length; near a power
     // of two, whose rounding interval is uneven, only the neighbour one unit
     // above or below may read back.
-    std::string chosen;
-    for (int digits = 1; digits <= 17 && chosen.empty(); ++digits) {
+    Decimal d;
+    bool found = false;
+    for (int count = 1; count <= 17 && !found; ++count) {
         for (const int step : {0, 1, -1}) {
-            std::string candidate = Scientific(value, digits, step);
-            if (ReadsBack(candidate, value)) {
-                chosen = std::move(candidate);
+            if (Digits(value, count, step, d) && ReadsBack(d, value)) {
+                found = true;
                 break;
             }
         }
     }
-    if (chosen.empty()) chosen = Scientific(value, 17, 0);
-    const char* text = chosen.c_str();
+    if (!found) Digits(value, 17, 0, d);
+    while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
 
-    // text is "[-]d[.ddd]e[+-]xx": split into sign, digits and exponent.
-    std::string_view t(text);
-    const bool negative = t.front() == '-';
-    if (negative) t.remove_prefix(1);
-    const std::size_t e = t.find('e');
-    std::string mantissa;
-    for (const char c : t.substr(0, e)) {
-        if (c != '.') mantissa += c;
-    }
-    while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
-    const int exponent = std::atoi(std::string(t.substr(e + 1)).c_str());
-    const int count = static_cast<int>(mantissa.size());
-
-    std::string scientific = mantissa.substr(0, 1);
-    if (count > 1) scientific += "." + mantissa.substr(1);
-    char exponentText[16];
-    std::snprintf(exponentText, sizeof exponentText, "e%c%02d", exponent < 0 ? '-' : '+',
-                  exponent < 0 ? -exponent : exponent);
-    scientific += exponentText;
-
+    const int count = static_cast<int>(d.digits.size());
     std::string fixed;
-    if (exponent < 0) {
-        fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa;
-    } else if (exponent + 1 >= count) {
+    if (d.exponent < 0) {
+        fixed = "0." + std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + d.digits;
+    } else if (d.exponent + 1 >= count) {
         // A whole number in fixed notation is written with its exact digits
         // (2^55 is "36028797018963968", not "...970"), as std::to_chars does;
         // it has as many digits as the padded shortest form.
@@ -94,10 +91,11 @@ void AppendShortestDoubleByPrintf(std::string& out, double value) {
         std::snprintf(whole, sizeof whole, "%.0f", std::fabs(value));
         fixed = whole;
     } else {
-        fixed = mantissa.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
-                mantissa.substr(static_cast<std::size_t>(exponent + 1));
+        const auto point = static_cast<std::size_t>(d.exponent + 1);
+        fixed = d.digits.substr(0, point) + "." + d.digits.substr(point);
     }
-    if (negative) out += '-';
+    if (d.negative) fixed.insert(0, "-");
+    const std::string scientific = d.Scientific();
     out += fixed.size() <= scientific.size() ? fixed : scientific;
 }
 

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +85,22 @@ void AppendColour(std::string& out, const DisplayColour& c) {
     out += text;
 }
 
+// The note's name in every notation, by notation number; empty names for
+// no note.
+template <typename NameOf>
+void AppendNames(std::string& out, const char* key, bool named, NameOf nameOf) {
+    out += '"';
+    out += key;
+    out += "\":[";
+    for (int n = 0; n < kNotationCount; ++n) {
+        if (n > 0) out += ',';
+        out += '"';
+        if (named) AppendJsonString(out, nameOf(n));
+        out += '"';
+    }
+    out += ']';
+}
+
 std::string HzText(double value) {
     char text[kHzTextSize];
     return CPitchAnalyzer::FormatHz(value, text);
@@ -114,7 +130,8 @@ public:
         if (channels > 1) {
             for (std::uint32_t i = 0; i < frames; ++i) {
                 double sum = 0.0;
-                for (std::uint32_t c = 0; c < channels; ++c) sum += input[i * channels + c] / 32768.0;
+                for (std::uint32_t c = 0; c < channels; ++c)
+                    sum += input[i * channels + c] / 32768.0;
                 input[i] = ToPcm16(sum / static_cast<double>(channels));
             }
         }
@@ -193,21 +210,11 @@ private:
         AppendText(out, "bigNote", named ? names.Short(notation, note) : "");
         out += ',';
         AppendText(out, "detail", named ? names.Long(notation, note) : "");
-        out += ",\"short\":[";
-        for (int n = 0; n < kNotationCount; ++n) {
-            if (n > 0) out += ',';
-            out += '"';
-            if (named) AppendJsonString(out, names.Short(n, note));
-            out += '"';
-        }
-        out += "],\"long\":[";
-        for (int n = 0; n < kNotationCount; ++n) {
-            if (n > 0) out += ',';
-            out += '"';
-            if (named) AppendJsonString(out, names.Long(n, note));
-            out += '"';
-        }
-        out += "],";
+        out += ',';
+        AppendNames(out, "short", named, [&](int n) { return names.Short(n, note); });
+        out += ',';
+        AppendNames(out, "long", named, [&](int n) { return names.Long(n, note); });
+        out += ',';
         AppendPicture(out, named ? static_cast<int>(record.pitch.deviation) : NoNote, note);
         out += '}';
     }
@@ -269,9 +276,8 @@ EMSCRIPTEN_KEEPALIVE const char* corvane_describe() {
 // A new session with these settings, out of range values held to the
 // settings' limits as the desktop's dialogs hold them. `name` (UTF-8) is
 // the records' file name.
-EMSCRIPTEN_KEEPALIVE Session* corvane_open(std::int32_t a4, std::int32_t noise,
-                                           std::int32_t range, std::int32_t notation,
-                                           const char* name) {
+EMSCRIPTEN_KEEPALIVE Session* corvane_open(std::int32_t a4, std::int32_t noise, std::int32_t range,
+                                           std::int32_t notation, const char* name) {
     AnalyzerSettings settings;
     settings.a4Frequency = std::clamp(a4, kLowestA4Frequency, kHighestA4Frequency);
     settings.noiseLevel = std::clamp(noise, kLowestNoiseLevel, kHighestNoiseLevel);
