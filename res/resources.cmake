@@ -13,16 +13,16 @@ corvane_bytes_of(${CMAKE_CURRENT_SOURCE_DIR}/images/corvane-32.png ICON32_BYTES)
 corvane_bytes_of(${CMAKE_CURRENT_SOURCE_DIR}/images/corvane-16.png ICON16_BYTES)
 configure_file(Images.cpp.in ${CMAKE_CURRENT_BINARY_DIR}/Images.cpp @ONLY)
 
-# An object library: the window layer calls RegisterProgramResources() from
-# its own archive, so the definition must be in the program's object files
-# rather than in an archive searched before the layer's.
+# An object library: the program's start calls RegisterProgramResources(),
+# and tests call it from their own mains, so the definition must be in the
+# program's object files rather than in an archive searched before theirs.
 add_library(corvane_resources OBJECT
   Register.cpp
   Strings.cpp
   Templates.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/Images.cpp)
 target_include_directories(corvane_resources PUBLIC ${CORVANE_ROOT})
-target_link_libraries(corvane_resources PUBLIC corvane_window_layer PRIVATE corvane_version)
+target_link_libraries(corvane_resources PUBLIC corvane_window_framework PRIVATE corvane_version)
 corvane_warnings(corvane_resources)
 
 # The texts of these two files are written in UTF-8 and must reach the window

@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+#include "platform/core/HeapFailures.h"
+
 namespace {
 
 struct Heap {
@@ -16,16 +18,6 @@ struct Heap {
 struct HeapRegistry {
     std::mutex guard;
     std::set<Heap*> heaps;
-    bool failNextCreate = false;
-    unsigned allocsSinceArmed = 0;
-    std::set<unsigned> failingAllocs;
-
-    // Counts one allocation and tells whether it was chosen to fail.
-    bool TakeAllocFailure() {
-        if (failingAllocs.empty()) return false;
-        const unsigned index = allocsSinceArmed++;
-        return failingAllocs.erase(index) > 0;
-    }
 };
 
 HeapRegistry& Registry() {
@@ -43,12 +35,9 @@ Heap* Known(HANDLE handle) {
 }  // namespace
 
 HANDLE HeapCreate(DWORD /*flOptions*/, SIZE_T /*dwInitialSize*/, SIZE_T /*dwMaximumSize*/) {
+    if (platform::heapfailures::TakeCreateFailure()) return nullptr;
     auto& registry = Registry();
     std::lock_guard lock(registry.guard);
-    if (registry.failNextCreate) {
-        registry.failNextCreate = false;
-        return nullptr;
-    }
     auto heap = std::make_unique<Heap>();
     registry.heaps.insert(heap.get());
     return heap.release();
@@ -60,7 +49,7 @@ LPVOID HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes) {
         auto& registry = Registry();
         std::lock_guard lock(registry.guard);
         heap = Known(hHeap);
-        if (!heap || registry.TakeAllocFailure()) return nullptr;
+        if (!heap || platform::heapfailures::TakeAllocFailure()) return nullptr;
     }
     // A zero-byte request still yields a distinct block, as a heap does.
     const SIZE_T size = dwBytes ? dwBytes : 1;
@@ -89,27 +78,3 @@ BOOL HeapDestroy(HANDLE hHeap) {
     for (void* block : heap->blocks) std::free(block);
     return TRUE;
 }
-
-namespace platform {
-
-void FailNextHeapCreate() {
-    std::lock_guard lock(Registry().guard);
-    Registry().failNextCreate = true;
-}
-
-void FailHeapAlloc(unsigned nth) {
-    auto& registry = Registry();
-    std::lock_guard lock(registry.guard);
-    if (registry.failingAllocs.empty()) registry.allocsSinceArmed = 0;
-    registry.failingAllocs.insert(registry.allocsSinceArmed + nth);
-}
-
-void ClearHeapFailures() {
-    auto& registry = Registry();
-    std::lock_guard lock(registry.guard);
-    registry.failNextCreate = false;
-    registry.failingAllocs.clear();
-    registry.allocsSinceArmed = 0;
-}
-
-}  // namespace platform

@@ -1,6 +1,8 @@
 #include "platform/framework/App.h"
 
+#include "platform/core/Cp932.h"
 #include "platform/framework/AppNames.h"
+#include "platform/framework/WindowLayer.h"
 
 IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)
@@ -13,9 +15,6 @@ END_MESSAGE_MAP()
 namespace {
 CWinApp* currentApp = nullptr;
 }  // namespace
-
-// The message loop (Run), its end (MainWindowDestroyed) and the help file's
-// opening (WinHelp) are the window layer's own; the rest is here.
 
 // ---- document templates ----
 
@@ -132,6 +131,46 @@ void CWinApp::OnAppExit() {
     if (m_pMainWnd) m_pMainWnd->PostMessage(WM_CLOSE, 0, 0);
 }
 
+int CWinApp::Run() {
+    int code = 0;
+    if (m_pMainWnd) {
+        looping = true;
+        code = platform::Layer().RunMessageLoop();
+        looping = false;
+    }
+    const int exitCode = ExitInstance();
+    return exitCode != 0 ? exitCode : code;
+}
+
+void CWinApp::MainWindowDestroyed(CWnd* wnd) {
+    if (m_pMainWnd != wnd) return;
+    m_pMainWnd = nullptr;
+    // Only a running loop is told to end: told before it runs, the end
+    // would end the next loop at once, a modal dialog's too.
+    if (looping) platform::Layer().QuitMessageLoop();
+}
+
+void CWinApp::WinHelp(DWORD_PTR, UINT cmd) {
+    if (cmd == HELP_QUIT) return;
+    platform::WindowLayer& layer = platform::Layer();
+    const std::string path = m_pszHelpFilePath ? m_pszHelpFilePath : "";
+    const auto message = [&path](const char* utf8Before, const char* utf8After) {
+        return platform::Utf8ToCp932(utf8Before) + path + platform::Utf8ToCp932(utf8After);
+    };
+    if (path.empty() || !layer.IsFile(path)) {
+        layer.ShowMessageBox(message("ヘルプ ファイル \"", "\" が見つかりません。"),
+                             MB_ICONEXCLAMATION);
+        return;
+    }
+    // There is no help engine: the file goes to the program the system opens
+    // its type with (a browser for the HTML manual), which runs on its own;
+    // closing the program does not close it.
+    if (!layer.OpenWithViewer(path)) {
+        layer.ShowMessageBox(message("ヘルプ ファイル \"", "\" を開けません。"),
+                             MB_ICONEXCLAMATION);
+    }
+}
+
 void CWinApp::SetNames(const std::string& name, const std::string& helpFile) {
     if (!nameGiven) {
         appName = name.c_str();
@@ -160,3 +199,23 @@ LPCSTR AfxGetAppName() {
 }
 
 void AfxEnableControlContainer() {}
+
+namespace platform {
+
+const char* ExecutableName() {
+    static thread_local std::string name;
+    name = HasWindowLayer() ? Layer().ExecutableName() : std::string();
+    return name.c_str();
+}
+
+void ApplyExecutableNames() {
+    CWinApp* app = AfxGetApp();
+    if (!app || !HasWindowLayer()) return;
+    const std::string name = Layer().ExecutableName();
+    const std::string& relative = app->HelpFileBesideExecutable();
+    // Without a path of the program's own, the help file is the
+    // executable's name with ".HLP" beside it.
+    app->SetNames(name, Layer().PathBesideExecutable(relative.empty() ? name + ".HLP" : relative));
+}
+
+}  // namespace platform

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Frame.h"
+#include "platform/framework/Frame.h"
 
 class CWinApp;
 

@@ -58,3 +58,22 @@ BOOL CCmdTarget::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* in
             return FALSE;
     }
 }
+
+namespace platform {
+
+CommandState QueryCommandState(CCmdTarget& target, UINT id, UINT index) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.m_nIndex = index;
+    CommandState state;
+    if (target.OnCmdMsg(id, static_cast<int>(CN_UPDATE_COMMAND_UI), &ui, nullptr)) {
+        if (ui.enableSet) state.enabled = ui.enabled;
+        if (ui.checkSet) state.checked = ui.checkState == 1;
+        return state;
+    }
+    AFX_CMDHANDLERINFO info{};
+    state.enabled = target.OnCmdMsg(id, static_cast<int>(CN_COMMAND), nullptr, &info) != FALSE;
+    return state;
+}
+
+}  // namespace platform

@@ -10,6 +10,8 @@
 //   END_MESSAGE_MAP()
 #pragma once
 
+#include <optional>
+
 #include "platform/framework/Object.h"
 
 class CCmdTarget;
@@ -92,6 +94,29 @@ protected:
     // The first entry of this object's maps for (message, code, id), or null.
     const AFX_MSGMAP_ENTRY* FindEntry(UINT message, UINT code, UINT id) const;
 };
+
+namespace platform {
+
+// How a command's menu item or toolbar button looks, by one rule for both:
+// - what the command's update handler sets (CCmdUI::Enable, SetCheck) is
+//   shown;
+// - a command without an update handler is enabled exactly when something
+//   along `target`'s routing handles it (ON_COMMAND), and its check mark
+//   stays as it is;
+// - what an update handler leaves unset stays as it is: a button or menu
+//   item keeps the enabled state and the check mark it had.
+// This is the Windows framework's documented behaviour: a command with a
+// handler and no update handler is enabled, one with neither is disabled,
+// and an update handler answers for what it sets (one that only sets the
+// check mark leaves the enabled state alone).
+struct CommandState {
+    std::optional<bool> enabled;  // empty: stays as it is
+    std::optional<bool> checked;  // empty: stays as it is
+};
+// `index` is the element's place (a toolbar button's), for the handler's CCmdUI.
+CommandState QueryCommandState(CCmdTarget& target, UINT id, UINT index = 0);
+
+}  // namespace platform
 
 #define DECLARE_MESSAGE_MAP()                     \
 protected:                                        \

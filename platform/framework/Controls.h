@@ -1,8 +1,8 @@
 // Controls of dialog templates. Objects of these classes are bound to a
-// template's control by DDX_Control, or made by the layer for GetDlgItem.
+// template's control by DDX_Control; GetDlgItem gives plain windows.
 #pragma once
 
-#include "Wnd.h"
+#include "platform/framework/Wnd.h"
 
 class CStatic : public CWnd {
     DECLARE_DYNAMIC(CStatic)
@@ -16,6 +16,8 @@ class CEdit : public CWnd {
     DECLARE_DYNAMIC(CEdit)
 
 public:
+    // Selects the characters [start, end); -1 as start selects nothing, -1
+    // as end runs to the end of the text.
     void SetSel(int start, int end);
     void ReplaceSel(LPCSTR text);
 };
@@ -26,6 +28,7 @@ class CComboBox : public CWnd {
 public:
     // Items of the list; indexes count from 0. Failures give CB_ERR.
     void ResetContent();
+    // Adding to an empty list selects nothing.
     int AddString(LPCSTR text);
     int GetCount() const;
     int SetItemData(int index, DWORD_PTR data);

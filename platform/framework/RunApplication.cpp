@@ -2,9 +2,9 @@
 // program's own resources and application object.
 #include <cstdio>
 
-#include "Application.h"
-#include "platform/framework/AppNames.h"
 #include "platform/framework/App.h"
+#include "platform/framework/AppNames.h"
+#include "platform/framework/Application.h"
 #include "platform/framework/Resources.h"
 
 namespace platform {

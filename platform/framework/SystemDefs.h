@@ -164,6 +164,9 @@ constexpr int SW_SHOW = 5;
 constexpr int SW_MINIMIZE = 6;
 constexpr int SW_RESTORE = 9;
 
+// GetPixel's answer outside the picture.
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+
 // Pens.
 constexpr int PS_SOLID = 0;
 constexpr int PS_NULL = 5;

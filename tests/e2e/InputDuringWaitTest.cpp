@@ -16,6 +16,7 @@
 #include "analysis/Display.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/ScriptedWaveIn.h"
+#include "platform/qt/WndQt.h"
 #include "res/resource.h"
 #include "tests/e2e/TunerHarness.h"
 #include "tests/support/ChildProcess.h"
@@ -49,7 +50,7 @@ TEST(InputDuringWait, ASecondClickDuringTheStopIsHandledAfterItAsANewStart) {
     Script();
     CWnd* button = View().GetDlgItem(IDC_START_STOP);
     ASSERT_NE(button, nullptr);
-    QWidget* widget = button->Widget();
+    QWidget* widget = platform::WidgetOf(*button);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(widget->window()->windowHandle()));
 
     for (int round = 0; round < 5; ++round) {

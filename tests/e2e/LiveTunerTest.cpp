@@ -19,7 +19,8 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/ScriptedWaveIn.h"
 #include "platform/core/Threads.h"
-#include "platform/qt/Cp932.h"
+#include "platform/qt/Cp932Qt.h"
+#include "platform/qt/WndQt.h"
 #include "res/resource.h"
 #include "tests/SettingNumbers.h"
 #include "tests/e2e/TunerHarness.h"
@@ -432,7 +433,8 @@ TEST_F(LiveTuner, AStopWhileTheWorkerIsInsideAPassLeavesTheIdlePicture) {
     QTimer release;
     QObject::connect(&release, &QTimer::timeout, [&] {
         if (View().running != 0 || !Script().IsHoldingQuery()) return;
-        idleBeforeThePass = View().Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        idleBeforeThePass =
+            platform::WidgetOf(View())->grab().toImage().convertToFormat(QImage::Format_RGB32);
         Script().ReleaseHeldQuery();
         release.stop();
     });

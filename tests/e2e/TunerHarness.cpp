@@ -7,7 +7,8 @@
 #include <QtTest/QTest>
 
 #include "analysis/Display.h"
-#include "platform/qt/Cp932.h"
+#include "platform/qt/Cp932Qt.h"
+#include "platform/qt/WndQt.h"
 #include "res/resource.h"
 
 namespace tuner {
@@ -33,7 +34,7 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds dead
 void ClickStartStop() {
     CWnd* button = View().GetDlgItem(IDC_START_STOP);
     ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button->Widget(), Qt::LeftButton);
+    QTest::mouseClick(platform::WidgetOf(*button), Qt::LeftButton);
 }
 
 QString ControlText(int id) {
@@ -44,7 +45,7 @@ QString ControlText(int id) {
 
 int ButtonFontPixels() {
     CWnd* button = View().GetDlgItem(IDC_START_STOP);
-    return button != nullptr ? button->Widget()->font().pixelSize() : -1;
+    return button != nullptr ? platform::WidgetOf(*button)->font().pixelSize() : -1;
 }
 
 bool CommandEnabled(UINT id) {

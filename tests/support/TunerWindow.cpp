@@ -4,8 +4,9 @@
 
 #include <cstdlib>
 
+#include "platform/framework/Application.h"
 #include "platform/framework/Resources.h"
-#include "platform/qt/Application.h"
+#include "platform/qt/WndQt.h"
 
 namespace testsupport {
 
@@ -50,7 +51,7 @@ void Settle() {
 
 QImage Grab(CWnd& wnd) {
     Settle();
-    return wnd.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return platform::WidgetOf(wnd)->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace testsupport

@@ -29,10 +29,13 @@ void ExpectOnlyChosen(const Group& group, std::size_t chosen) {
     uitest::Settle();
     for (std::size_t i = 0; i < group.commands.size(); ++i) {
         SCOPED_TRACE("command " + std::to_string(group.commands[i]));
-        const auto state = Frame().QueryCommandState(group.commands[i]);
-        EXPECT_TRUE(state.enabled);
-        EXPECT_EQ(state.checked, i == chosen);
-        EXPECT_EQ(uitest::ToolButton(group.buttons[i]).pressed, i == chosen);
+        const uitest::MenuItemLook item = uitest::MenuItem(group.commands[i]);
+        ASSERT_TRUE(item.found);
+        EXPECT_TRUE(item.enabled);
+        EXPECT_EQ(item.checked, i == chosen);
+        const uitest::ToolButtonLook button = uitest::ToolButton(group.buttons[i]);
+        EXPECT_TRUE(button.enabled);
+        EXPECT_EQ(button.pressed, i == chosen);
     }
 }
 
@@ -66,23 +69,50 @@ TEST(Commands, NotationCommandsSetTheirValueNotTheirNumber) {
 TEST(Commands, DeviceAndA4AreGreyedWhileAWorkerLives) {
     CBelmiraView& view = View();
     ASSERT_EQ(view.IsWorkerAlive(), 0);
-    EXPECT_TRUE(Frame().QueryCommandState(ID_INPUT_DEVICE).enabled);
-    EXPECT_TRUE(Frame().QueryCommandState(ID_A49_FREQUENCY).enabled);
+    EXPECT_TRUE(uitest::MenuItem(ID_INPUT_DEVICE).enabled);
+    EXPECT_TRUE(uitest::MenuItem(ID_A49_FREQUENCY).enabled);
 
     // The handlers look at the worker's thread id, not at `running`: a
     // worker that is still ending after a stop keeps the two greyed.
     view.running = 0;
     view.workerThreadId = 4242;
     EXPECT_EQ(view.IsWorkerAlive(), 1);
-    EXPECT_FALSE(Frame().QueryCommandState(ID_INPUT_DEVICE).enabled);
-    EXPECT_FALSE(Frame().QueryCommandState(ID_A49_FREQUENCY).enabled);
+    EXPECT_FALSE(uitest::MenuItem(ID_INPUT_DEVICE).enabled);
+    EXPECT_FALSE(uitest::MenuItem(ID_A49_FREQUENCY).enabled);
     for (UINT id : {static_cast<UINT>(ID_NOISE_CANCEL_LEVEL), static_cast<UINT>(ID_RANGE_LOW),
                     static_cast<UINT>(ID_NOTATION_JAPANESE), ID_APP_ABOUT, ID_APP_EXIT}) {
-        EXPECT_TRUE(Frame().QueryCommandState(id).enabled) << id;
+        const uitest::MenuItemLook item = uitest::MenuItem(id);
+        EXPECT_TRUE(item.found) << id;
+        EXPECT_TRUE(item.enabled) << id;
     }
     view.workerThreadId = 0;
-    EXPECT_TRUE(Frame().QueryCommandState(ID_INPUT_DEVICE).enabled);
-    EXPECT_TRUE(Frame().QueryCommandState(ID_A49_FREQUENCY).enabled);
+    EXPECT_TRUE(uitest::MenuItem(ID_INPUT_DEVICE).enabled);
+    EXPECT_TRUE(uitest::MenuItem(ID_A49_FREQUENCY).enabled);
+}
+
+// The range and notation handlers set only the check mark: a button keeps
+// the enabled state it has, whatever its update handler (the update rule,
+// platform::QueryCommandState).
+TEST(Commands, AButtonWhoseHandlerSetsOnlyTheCheckKeepsItsEnabledState) {
+    CToolBar& bar = Frame().toolBar;
+    const int low = kRanges.buttons[0];
+    const UINT style = bar.GetButtonStyle(low);
+    ASSERT_EQ(style & TBBS_DISABLED, 0u);
+    bar.SetButtonStyle(low, style | TBBS_DISABLED);
+    Frame().UpdateControlBars();
+    uitest::Settle();
+    EXPECT_FALSE(uitest::ToolButton(low).enabled);
+    EXPECT_NE(bar.GetButtonStyle(low) & TBBS_DISABLED, 0u);
+    // Its check still follows the handler.
+    ASSERT_TRUE(Frame().RunCommand(ID_RANGE_LOW));
+    Frame().UpdateControlBars();
+    uitest::Settle();
+    EXPECT_TRUE(uitest::ToolButton(low).pressed);
+    EXPECT_FALSE(uitest::ToolButton(low).enabled);
+
+    bar.SetButtonStyle(low, bar.GetButtonStyle(low) & ~TBBS_DISABLED);
+    ASSERT_TRUE(Frame().RunCommand(ID_RANGE_MIDDLE));
+    ExpectOnlyChosen(kRanges, kMiddle);
 }
 
 TEST(Commands, ViewIsSetUpForCapture) {

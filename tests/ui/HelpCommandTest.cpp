@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 
-#include "platform/qt/Application.h"
+#include "platform/qt/ApplicationQt.h"
 #include "res/resource.h"
 #include "tests/support/StandInXdgOpen.h"
 #include "tests/ui/UiHarness.h"

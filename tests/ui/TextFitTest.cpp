@@ -26,7 +26,8 @@
 #include <vector>
 
 #include "platform/framework/Resources.h"
-#include "platform/qt/Cp932.h"
+#include "platform/qt/Cp932Qt.h"
+#include "platform/qt/WndQt.h"
 #include "res/resource.h"
 #include "tests/ui/TextFitCases.h"
 #include "tests/ui/UiHarnessQt.h"
@@ -179,12 +180,12 @@ void ExpectTemplateShowsWhole(UINT id, QWidget& window) {
 
 QWidget& Control(int id) {
     CWnd* wnd = View().GetDlgItem(id);
-    if (wnd == nullptr || wnd->Widget() == nullptr) std::abort();
-    return *wnd->Widget();
+    if (wnd == nullptr || platform::WidgetOf(*wnd) == nullptr) std::abort();
+    return *platform::WidgetOf(*wnd);
 }
 
 TEST(TextFit, TheFormShowsEveryLabelWhole) {
-    ExpectTemplateShowsWhole(IDD_BELMIRA_FORM, *View().Widget());
+    ExpectTemplateShowsWhole(IDD_BELMIRA_FORM, *platform::WidgetOf(View()));
 }
 
 TEST(TextFit, TheDialogsShowEveryLabelWhole) {
@@ -260,13 +261,13 @@ TEST(TextFit, TheButtonShowsEveryShortNameWholeInTheLargeFont) {
     CFont* formFont = button->GetFont();
     button->SetFont(&large, TRUE);
     uitest::Settle();
-    ASSERT_EQ(button->Widget()->font().pixelSize(), 67);
+    ASSERT_EQ(platform::WidgetOf(*button)->font().pixelSize(), 67);
 
     CPitchAnalyzer& analyzer = View().analyzer;
     for (int notation = 0; notation < kNotationCount; ++notation) {
         for (int pitchClass = 0; pitchClass < kPitchClassCount; ++pitchClass) {
             const QString name = platform::FromCp932(analyzer.shortNoteNames[notation][pitchClass]);
-            ExpectShowsWhole(*button->Widget(), name,
+            ExpectShowsWhole(*platform::WidgetOf(*button), name,
                              "notation " + std::to_string(notation) + " pitch class " +
                                  std::to_string(pitchClass));
         }
@@ -275,7 +276,7 @@ TEST(TextFit, TheButtonShowsEveryShortNameWholeInTheLargeFont) {
 }
 
 QMainWindow& MainWindow() {
-    auto* window = qobject_cast<QMainWindow*>(Frame().Widget());
+    auto* window = qobject_cast<QMainWindow*>(platform::WidgetOf(Frame()));
     if (window == nullptr) std::abort();
     return *window;
 }

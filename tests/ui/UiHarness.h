@@ -84,9 +84,20 @@ WindowLook MainWindow();
 // The titles of the menu bar, left to right.
 std::vector<std::string> MenuTitles();
 
+// The item of command `id` in the menu bar's popups, as it shows once its
+// popup has opened (the update handlers run then, through the frame's menu
+// as the user opens it).
+struct MenuItemLook {
+    bool found = false;
+    bool enabled = false;
+    bool checked = false;
+};
+MenuItemLook MenuItem(UINT id);
+
 // A toolbar button as shown.
 struct ToolButtonLook {
     bool raised = false;  // not flat
+    bool enabled = false;
     bool pressed = false;
     std::string tooltip;
     int imageWidth = 0;  // in the program's pixels

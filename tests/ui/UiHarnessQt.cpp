@@ -21,6 +21,7 @@
 #include <QtTest/QTest>
 #include <cstdlib>
 
+#include "platform/qt/WndQt.h"
 #include "tests/support/TunerWindow.h"
 
 namespace uitest {
@@ -41,7 +42,7 @@ Picture Grab(CWnd& wnd) {
     QImage image = testsupport::Grab(wnd);
     // On a screen of more than one device pixel per pixel, the grab holds
     // device pixels; the tests look at the program's own.
-    const QSize size = wnd.Widget()->size();
+    const QSize size = platform::WidgetOf(wnd)->size();
     if (image.size() != size)
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     Picture picture;
@@ -150,7 +151,7 @@ private:
 };
 
 QMainWindow& Window() {
-    auto* window = qobject_cast<QMainWindow*>(Frame().Widget());
+    auto* window = qobject_cast<QMainWindow*>(platform::WidgetOf(Frame()));
     if (window == nullptr) {
         ADD_FAILURE() << "the frame is no main window";
         std::abort();
@@ -212,14 +213,46 @@ std::vector<std::string> MenuTitles() {
     return titles;
 }
 
+namespace {
+
+// The item of command `id` in `popup` or its sub-menus, shown as it is once
+// the popup that holds it has opened.
+bool FindMenuItem(QMenu* popup, UINT id, MenuItemLook& look) {
+    for (QAction* item : popup->actions()) {
+        if (QMenu* sub = item->menu()) {
+            if (FindMenuItem(sub, id, look)) return true;
+            continue;
+        }
+        if (!item->data().isValid() || item->data().toUInt() != id) continue;
+        // What the menu does as it opens.
+        Q_EMIT popup->aboutToShow();
+        look.found = true;
+        look.enabled = item->isEnabled();
+        look.checked = item->isChecked();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+MenuItemLook MenuItem(UINT id) {
+    MenuItemLook look;
+    for (QAction* title : Window().menuBar()->actions()) {
+        if (title->menu() != nullptr && FindMenuItem(title->menu(), id, look)) break;
+    }
+    return look;
+}
+
 ToolButtonLook ToolButton(int index) {
-    auto* button = qobject_cast<QToolButton*>(Frame().toolBar.ButtonWidget(index));
+    auto* button = qobject_cast<QToolButton*>(platform::ToolButtonWidget(Frame().toolBar, index));
     if (button == nullptr) {
         ADD_FAILURE() << "toolbar item " << index << " is no button";
         return {};
     }
     ToolButtonLook look;
     look.raised = !button->autoRaise();
+    look.enabled = button->isEnabled();
     look.pressed = button->isChecked();
     look.tooltip = Utf8(button->toolTip());
     look.imageWidth = button->iconSize().width();
@@ -229,13 +262,13 @@ ToolButtonLook ToolButton(int index) {
 
 std::vector<std::string> FormLabels() {
     std::vector<std::string> labels;
-    for (QLabel* label : View().Widget()->findChildren<QLabel*>())
+    for (QLabel* label : platform::WidgetOf(View())->findChildren<QLabel*>())
         labels.push_back(Utf8(label->text()));
     return labels;
 }
 
 Size FormSize() {
-    const QWidget* form = View().Widget();
+    const QWidget* form = platform::WidgetOf(View());
     return {form->width(), form->height()};
 }
 

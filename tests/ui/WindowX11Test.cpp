@@ -16,6 +16,7 @@
 #include <QtGlobal>
 
 #include "analysis/Display.h"
+#include "platform/qt/WndQt.h"
 #include "tests/support/TunerWindow.h"
 #include "tests/ui/UiHarnessQt.h"
 #include "ui/BelmiraApp.h"
@@ -50,7 +51,7 @@ QRect OnScreen(QWidget* w) {
 
 TEST(WindowOnX11, OpensWithMenuToolbarAndWholeFormVisible) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    auto* window = qobject_cast<QMainWindow*>(Frame().Widget());
+    auto* window = qobject_cast<QMainWindow*>(platform::WidgetOf(Frame()));
     ASSERT_NE(window, nullptr);
     for (int i = 0; i < 50 && !window->isVisible(); ++i) uitest::Settle();
     ASSERT_TRUE(window->isVisible());
@@ -66,7 +67,7 @@ TEST(WindowOnX11, OpensWithMenuToolbarAndWholeFormVisible) {
     // Menu bar above the toolbar above the form, all three with something drawn.
     QMenuBar* menu = window->menuBar();
     auto* bar = window->findChild<QToolBar*>();
-    QWidget* form = View().Widget();
+    QWidget* form = platform::WidgetOf(View());
     ASSERT_TRUE(menu->isVisible());
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(bar->isVisible());
@@ -114,7 +115,7 @@ TEST(WindowOnX11, OpensWithMenuToolbarAndWholeFormVisible) {
         const QRgb labelFace = screen.pixel(OnScreen(label).bottomRight() - QPoint(1, 1));
         EXPECT_GT(InkPixels(screen, OnScreen(label), labelFace), 20);
     }
-    auto* start = qobject_cast<QPushButton*>(View().GetDlgItem(1084)->Widget());
+    auto* start = qobject_cast<QPushButton*>(platform::WidgetOf(*View().GetDlgItem(1084)));
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->text(), QStringLiteral("クリックで動作開始！"));
     const QRect startRect = OnScreen(start).adjusted(4, 4, -4, -4);

@@ -7,14 +7,15 @@
 #include <string>
 
 #include "TestWindows.h"
-#include "platform/qt/ImageDecode.h"
+#include "platform/qt/ImageDecodeQt.h"
+#include "platform/qt/WndQt.h"
 
 namespace {
 
 using namespace testwin;
 
 TEST_F(AppTest, MainFrameIsFixedAt320By320WithItsTitle) {
-    QWidget* w = frame->Widget();
+    QWidget* w = platform::WidgetOf(*frame);
     EXPECT_TRUE(w->isVisible());
     // The outer frame is 320 x 320; the window inside it cannot change size.
     EXPECT_EQ(w->frameGeometry().size(), QSize(320, 320));
@@ -27,8 +28,8 @@ TEST_F(AppTest, MainFrameIsFixedAt320By320WithItsTitle) {
 }
 
 TEST_F(AppTest, ViewStandsBelowMenuAndToolbarWithRoomForTheForm) {
-    auto* window = qobject_cast<QMainWindow*>(frame->Widget());
-    QWidget* viewWidget = view->Widget();
+    auto* window = qobject_cast<QMainWindow*>(platform::WidgetOf(*frame));
+    QWidget* viewWidget = platform::WidgetOf(*view);
     EXPECT_EQ(window->centralWidget(), viewWidget);
     QToolBar* bar = window->findChild<QToolBar*>();
     ASSERT_NE(bar, nullptr);
@@ -103,19 +104,6 @@ TEST_F(AppTest, CloseWaitsWhileAHandlerWaitsForAnotherThread) {
     EXPECT_EQ(AfxGetMainWnd(), frame);  // the close was held back
     platform::ProcessEvents();
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
-}
-
-TEST_F(AppTest, PostingToAWindowThatHasGoneFails) {
-    // A control object that outlives its window, as a dialog's members do.
-    CStatic probe;
-    probe.Attach(view->GetDlgItem(IDC_LABEL)->Widget(), view, 77);
-    HWND hwnd = probe.GetSafeHwnd();
-    ASSERT_NE(hwnd, nullptr);
-    EXPECT_TRUE(hwnd->PostMessage(WM_TEST_POST, 0, 1));
-    probe.Detach();
-    EXPECT_EQ(probe.GetSafeHwnd(), nullptr);
-    EXPECT_FALSE(hwnd->PostMessage(WM_TEST_POST, 0, 2));
-    platform::ProcessEvents();  // the message queued before is dropped quietly
 }
 
 TEST(Application, FailingFrameCreationEndsInitInstanceWithoutLeaks) {

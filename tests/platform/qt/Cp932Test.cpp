@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/framework/CString.h"
-#include "platform/qt/Cp932.h"
+#include "platform/qt/Cp932Qt.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TestWindows.h"
+#include "platform/qt/WndQt.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST_F(AppTest, TextAndFontCallsFromAWorkerReturnOnceHandled) {
     EXPECT_STREQ(readBack, "82.095337 ");
     EXPECT_EQ(during, &large);
     EXPECT_NE(before, &large);
-    QWidget* button = view->GetDlgItem(IDC_GO)->Widget();
+    QWidget* button = platform::WidgetOf(*view->GetDlgItem(IDC_GO));
     EXPECT_EQ(QFontInfo(button->font()).pixelSize(), 67);  // 50 points at 96 per inch
 
     // Giving the old font back restores the form's font.
@@ -76,7 +77,7 @@ TEST_F(AppTest, TextAndFontCallsFromAWorkerReturnOnceHandled) {
 }
 
 TEST_F(AppTest, TextFromAWorkerNeedsNoWaitingAndTheNewestIsShown) {
-    auto* edit = qobject_cast<QLineEdit*>(view->GetDlgItem(IDC_RESULT)->Widget());
+    auto* edit = qobject_cast<QLineEdit*>(platform::WidgetOf(*view->GetDlgItem(IDC_RESULT)));
     ASSERT_NE(edit, nullptr);
     int changes = 0;
     QObject::connect(edit, &QLineEdit::textChanged, [&changes] { ++changes; });
@@ -108,13 +109,13 @@ TEST_F(AppTest, TextSetOnTheWindowThreadOutranksAnOlderOneFromAWorker) {
     worker.join();
     view->SetDlgItemText(IDC_RESULT, "440.000000");
     platform::ProcessEvents();
-    auto* edit = qobject_cast<QLineEdit*>(view->GetDlgItem(IDC_RESULT)->Widget());
+    auto* edit = qobject_cast<QLineEdit*>(platform::WidgetOf(*view->GetDlgItem(IDC_RESULT)));
     EXPECT_EQ(edit->text(), "440.000000");
 }
 
 TEST_F(AppTest, TextCallsOnTheWindowThreadTakeEffectAtOnce) {
     view->SetDlgItemText(IDC_RESULT, "440.000000");
-    auto* edit = qobject_cast<QLineEdit*>(view->GetDlgItem(IDC_RESULT)->Widget());
+    auto* edit = qobject_cast<QLineEdit*>(platform::WidgetOf(*view->GetDlgItem(IDC_RESULT)));
     EXPECT_EQ(edit->text(), "440.000000");
     CFont font;
     font.CreatePointFont(90, "MS PGothic");

@@ -13,7 +13,9 @@
 #include <functional>
 
 #include "TestWindows.h"
-#include "platform/qt/Cp932.h"
+#include "platform/core/PostToWindow.h"
+#include "platform/qt/Cp932Qt.h"
+#include "platform/qt/WndQt.h"
 
 namespace {
 
@@ -284,8 +286,8 @@ TEST_F(DialogTest, IconAndPrefixStylesShowAsTheSystemShowsThem) {
                 iconPixel = label->pixmap().toImage().pixel(5, 5);
             }
         }
-        prefixed = qobject_cast<QLabel*>(dlg.GetDlgItem(IDC_PREFIXED)->Widget())->text();
-        plain = qobject_cast<QLabel*>(dlg.GetDlgItem(IDC_PLAIN)->Widget())->text();
+        prefixed = qobject_cast<QLabel*>(platform::WidgetOf(*dlg.GetDlgItem(IDC_PREFIXED)))->text();
+        plain = qobject_cast<QLabel*>(platform::WidgetOf(*dlg.GetDlgItem(IDC_PLAIN)))->text();
         dlg.GetDlgItemText(IDC_PREFIXED, raw);
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
@@ -295,6 +297,25 @@ TEST_F(DialogTest, IconAndPrefixStylesShowAsTheSystemShowsThem) {
     EXPECT_EQ(prefixed, "Save & go");
     EXPECT_EQ(plain, "&Save && go");
     EXPECT_STREQ(raw, "&Save && go");
+}
+
+TEST_F(DialogTest, PostingToABoundControlWhoseDialogHasEndedFails) {
+    // The dialog's member outlives the dialog's window.
+    int device = -1;
+    CListDlg dlg(&device);
+    HWND hwnd = nullptr;
+    bool postedWhileOpen = false;
+    WhenShown([&](QWidget* dialog) {
+        hwnd = dlg.list.GetSafeHwnd();
+        postedWhileOpen = platform::PostToWindow(hwnd, WM_APP + 1, 0, 1);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_TRUE(postedWhileOpen);
+    EXPECT_EQ(dlg.list.GetSafeHwnd(), nullptr);
+    EXPECT_FALSE(platform::PostToWindow(hwnd, WM_APP + 1, 0, 2));
+    platform::ProcessEvents();  // the message queued before is dropped quietly
 }
 
 TEST_F(DialogTest, MissingTemplateGivesMinusOne) {

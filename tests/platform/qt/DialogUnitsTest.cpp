@@ -5,7 +5,8 @@
 #include <QLabel>
 
 #include "TestWindows.h"
-#include "platform/qt/internal/Widgets.h"
+#include "platform/qt/WndQt.h"
+#include "platform/qt/internal/WidgetsQt.h"
 
 namespace {
 
@@ -35,20 +36,22 @@ QLabel* LabelWithText(QWidget* parent, const QString& text) {
 
 TEST_F(AppTest, FormControlsStandAtTheirPixelPositions) {
     // The string label "6E" ends exactly where its mark (56, 114) begins.
-    EXPECT_EQ(view->GetDlgItem(testwin::IDC_LABEL)->Widget()->geometry(), QRect(56, 102, 14, 12));
-    EXPECT_EQ(view->GetDlgItem(testwin::IDC_GO)->Widget()->geometry(), QRect(7, 6, 168, 90));
-    EXPECT_EQ(view->GetDlgItem(testwin::IDC_RESULT)->Widget()->geometry(),
+    EXPECT_EQ(platform::WidgetOf(*view->GetDlgItem(testwin::IDC_LABEL))->geometry(),
+              QRect(56, 102, 14, 12));
+    EXPECT_EQ(platform::WidgetOf(*view->GetDlgItem(testwin::IDC_GO))->geometry(),
+              QRect(7, 6, 168, 90));
+    EXPECT_EQ(platform::WidgetOf(*view->GetDlgItem(testwin::IDC_RESULT))->geometry(),
               QRect(119, 174, 133, 18));
     // A meter label's top meets its segment's top (6), 9 pixels right of it (250).
-    QLabel* top = LabelWithText(view->Widget(), QString::fromUtf8("+40(高い)"));
+    QLabel* top = LabelWithText(platform::WidgetOf(*view), QString::fromUtf8("+40(高い)"));
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->geometry(), QRect(259, 6, 51, 12));
 }
 
 TEST_F(AppTest, StaticStylesBecomeAlignments) {
-    QLabel* centred = LabelWithText(view->Widget(), QString::fromUtf8("±9(OK!)"));
-    QLabel* right = LabelWithText(view->Widget(), "[cent]");
-    QLabel* left = LabelWithText(view->Widget(), QString::fromUtf8("+40(高い)"));
+    QLabel* centred = LabelWithText(platform::WidgetOf(*view), QString::fromUtf8("±9(OK!)"));
+    QLabel* right = LabelWithText(platform::WidgetOf(*view), "[cent]");
+    QLabel* left = LabelWithText(platform::WidgetOf(*view), QString::fromUtf8("+40(高い)"));
     ASSERT_TRUE(centred && right && left);
     EXPECT_EQ(centred->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
     EXPECT_EQ(right->alignment(), Qt::AlignRight | Qt::AlignTop);
@@ -56,7 +59,7 @@ TEST_F(AppTest, StaticStylesBecomeAlignments) {
 }
 
 TEST_F(AppTest, FormFontIsTheJapaneseSubstituteAtNinePoints) {
-    QWidget* label = view->GetDlgItem(testwin::IDC_LABEL)->Widget();
+    QWidget* label = platform::WidgetOf(*view->GetDlgItem(testwin::IDC_LABEL));
     const QFontInfo info(label->font());
     EXPECT_EQ(info.family(), "IPAPGothic");
     // 9 points are 12 pixels; the substitute is drawn at 12/13 of that.

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "TestWindows.h"
+#include "platform/qt/ApplicationQt.h"
 #include "tests/support/StandInXdgOpen.h"
 
 namespace {

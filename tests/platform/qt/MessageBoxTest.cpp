@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "TestWindows.h"
+#include "platform/qt/ApplicationQt.h"
 
 namespace {
 

@@ -6,13 +6,14 @@
 #include <QToolButton>
 
 #include "TestWindows.h"
+#include "platform/qt/WndQt.h"
 
 namespace {
 
 using namespace testwin;
 
 QMenu* MenuTitled(CFrameWnd* frame, const char* utf8) {
-    auto* window = qobject_cast<QMainWindow*>(frame->Widget());
+    auto* window = qobject_cast<QMainWindow*>(platform::WidgetOf(*frame));
     for (QAction* a : window->menuBar()->actions()) {
         if (a->menu() && a->text() == QString::fromUtf8(utf8)) return a->menu();
     }
@@ -38,7 +39,7 @@ TEST_F(AppTest, CommandsGoToViewThenFrameThenApplication) {
 }
 
 TEST_F(AppTest, ButtonClickReachesTheViewsHandler) {
-    auto* button = qobject_cast<QAbstractButton*>(view->GetDlgItem(IDC_GO)->Widget());
+    auto* button = qobject_cast<QAbstractButton*>(platform::WidgetOf(*view->GetDlgItem(IDC_GO)));
     ASSERT_NE(button, nullptr);
     button->click();
     button->click();
@@ -81,9 +82,9 @@ TEST_F(AppTest, ToolbarButtonsFollowUpdateHandlersWhenIdle) {
     ASSERT_EQ(bar.GetCount(), 4);
     EXPECT_EQ(bar.GetItemID(2), 0u);
     RunEventLoopFor(30);
-    auto* a = qobject_cast<QToolButton*>(bar.ButtonWidget(0));
-    auto* b = qobject_cast<QToolButton*>(bar.ButtonWidget(1));
-    auto* gated = qobject_cast<QToolButton*>(bar.ButtonWidget(3));
+    auto* a = qobject_cast<QToolButton*>(platform::ToolButtonWidget(bar, 0));
+    auto* b = qobject_cast<QToolButton*>(platform::ToolButtonWidget(bar, 1));
+    auto* gated = qobject_cast<QToolButton*>(platform::ToolButtonWidget(bar, 3));
     ASSERT_TRUE(a && b && gated);
     EXPECT_TRUE(a->isChecked());
     EXPECT_FALSE(b->isChecked());
@@ -107,14 +108,14 @@ TEST_F(AppTest, ToolbarButtonsFollowUpdateHandlersWhenIdle) {
 
 TEST_F(AppTest, ToolbarButtonsAreRaisedWithTooltipsFromTheStringTable) {
     CToolBar& bar = frame->toolBar;
-    auto* a = qobject_cast<QToolButton*>(bar.ButtonWidget(0));
-    auto* b = qobject_cast<QToolButton*>(bar.ButtonWidget(1));
+    auto* a = qobject_cast<QToolButton*>(platform::ToolButtonWidget(bar, 0));
+    auto* b = qobject_cast<QToolButton*>(platform::ToolButtonWidget(bar, 1));
     ASSERT_TRUE(a && b);
     EXPECT_FALSE(a->autoRaise());
     EXPECT_EQ(a->size(), QSize(23, 22));
     EXPECT_EQ(a->toolTip(), QString::fromUtf8("モードＡ"));
     EXPECT_EQ(b->toolTip(), QString::fromUtf8("モードＢ"));
-    EXPECT_TRUE(bar.ButtonWidget(3)->toolTip().isEmpty());  // no string for it
+    EXPECT_TRUE(platform::ToolButtonWidget(bar, 3)->toolTip().isEmpty());  // no string for it
 }
 
 TEST_F(AppTest, WindowMessagesReachTheHandlersOfTheirMap) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "TestWindows.h"
+#include "platform/qt/WndQt.h"
 
 namespace {
 
@@ -102,8 +103,8 @@ TEST_F(AppTest, ReleasedDrawingShowsOnTheScreen) {
     dc->Rectangle(150, 150, 160, 160);
     EXPECT_EQ(view->ReleaseDC(dc), 1);
     platform::ProcessEvents();
-    EXPECT_EQ(testwin::ScreenPixel(view->Widget(), 155, 155), RGB(0, 0, 255));
-    EXPECT_EQ(testwin::ScreenPixel(view->Widget(), 150, 150), RGB(0, 0, 0));
+    EXPECT_EQ(testwin::ScreenPixel(platform::WidgetOf(*view), 155, 155), RGB(0, 0, 255));
+    EXPECT_EQ(testwin::ScreenPixel(platform::WidgetOf(*view), 150, 150), RGB(0, 0, 0));
 }
 
 // Counts the paint events of a widget and keeps the last one's region.
@@ -125,7 +126,7 @@ protected:
 
 TEST_F(AppTest, OnlyPixelsThatChangedArePaintedAgain) {
     platform::ProcessEvents();
-    PaintWatch paints(view->Widget());
+    PaintWatch paints(platform::WidgetOf(*view));
     CPen pen(PS_SOLID, 1, kPen);
     auto draw = [&](COLORREF colour) {
         CBrush brush(colour);
@@ -152,7 +153,7 @@ TEST_F(AppTest, OnlyPixelsThatChangedArePaintedAgain) {
     draw(kFill);  // brings that pixel back: the first rectangle only
     EXPECT_EQ(paints.count, afterFirst + 2);
     EXPECT_EQ(paints.last.boundingRect(), QRect(120, 110, 40, 20));
-    EXPECT_EQ(testwin::ScreenPixel(view->Widget(), 120, 110), kPen);
+    EXPECT_EQ(testwin::ScreenPixel(platform::WidgetOf(*view), 120, 110), kPen);
 }
 
 TEST_F(AppTest, RepaintForAControlsTextKeepsWhatWasDrawn) {
@@ -168,20 +169,21 @@ TEST_F(AppTest, RepaintForAControlsTextKeepsWhatWasDrawn) {
 
     view->SetDlgItemText(testwin::IDC_RESULT, "82.095337 ");
     view->SetDlgItemText(testwin::IDC_GO, "E");
-    view->Widget()->repaint();
+    platform::WidgetOf(*view)->repaint();
     platform::ProcessEvents();
-    EXPECT_EQ(testwin::ScreenPixel(view->Widget(), 200, 80), RGB(255, 0, 0));
+    EXPECT_EQ(testwin::ScreenPixel(platform::WidgetOf(*view), 200, 80), RGB(255, 0, 0));
     EXPECT_EQ(view->drawCount.load(), draws);
 
     // Invalidating with erase brings back only what OnDraw paints.
     view->InvalidateRect(nullptr, TRUE);
     platform::ProcessEvents();
-    view->Widget()->repaint();
+    platform::WidgetOf(*view)->repaint();
     EXPECT_EQ(view->drawCount.load(), draws + 1);
-    EXPECT_NE(testwin::ScreenPixel(view->Widget(), 200, 80), RGB(255, 0, 0));
+    EXPECT_NE(testwin::ScreenPixel(platform::WidgetOf(*view), 200, 80), RGB(255, 0, 0));
     const RECT& mark = testwin::CTestView::kIdleMark;
-    EXPECT_EQ(testwin::ScreenPixel(view->Widget(), mark.left + 3, mark.top + 3), RGB(0, 255, 0));
-    EXPECT_EQ(testwin::ScreenPixel(view->Widget(), mark.left, mark.top), RGB(0, 0, 0));
+    EXPECT_EQ(testwin::ScreenPixel(platform::WidgetOf(*view), mark.left + 3, mark.top + 3),
+              RGB(0, 255, 0));
+    EXPECT_EQ(testwin::ScreenPixel(platform::WidgetOf(*view), mark.left, mark.top), RGB(0, 0, 0));
 }
 
 }  // namespace

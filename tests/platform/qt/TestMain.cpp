@@ -4,7 +4,8 @@
 
 #include <QByteArray>
 
-#include "platform/qt/Application.h"
+#include "platform/framework/Application.h"
+#include "platform/qt/WndQt.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -3,8 +3,9 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 
-#include "platform/qt/Cp932.h"
+#include "platform/qt/Cp932Qt.h"
 
 namespace testwin {
 namespace {

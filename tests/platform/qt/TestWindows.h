@@ -8,6 +8,8 @@
 
 #include "platform/framework/Afx.h"
 
+class QWidget;
+
 namespace testwin {
 
 constexpr UINT kMainResource = 900;  // menu, toolbar, bitmap, icon, title string

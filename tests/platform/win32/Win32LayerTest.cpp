@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "Application.h"
-#include "Cp932.h"
+#include "platform/win32/ApplicationWin32.h"
+#include "platform/win32/Cp932Win32.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Afx.h"
-#include "Application.h"
+#include "platform/win32/ApplicationWin32.h"
 #include "res/resource.h"
 #include "tests/ui/UiHarness.h"
 #include "tests/ui/win32/Shown.h"
@@ -59,7 +59,7 @@ public:
 private:
     static void CALLBACK Look(HWND, UINT, UINT_PTR, DWORD) {
         if (watch == nullptr) return;
-        HWND main = AfxGetMainWnd() != nullptr ? AfxGetMainWnd()->m_hWnd : nullptr;
+        HWND main = AfxGetMainWnd() != nullptr ? AfxGetMainWnd()->GetSafeHwnd() : nullptr;
         ::EnumThreadWindows(
             ::GetCurrentThreadId(),
             [](HWND hwnd, LPARAM mainWindow) -> BOOL {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Afx.h"
-#include "Application.h"
+#include "platform/win32/ApplicationWin32.h"
 #include "tests/ui/Picture.h"
 
 namespace win32test {

@@ -12,7 +12,7 @@
 
 #include "Afx.h"
 #include "platform/framework/Resources.h"
-#include "platform/win32/Cp932.h"
+#include "platform/win32/Cp932Win32.h"
 #include "res/resource.h"
 #include "tests/ui/TextFitCases.h"
 #include "tests/ui/UiHarness.h"
@@ -199,13 +199,13 @@ void ExpectTemplateShowsWhole(UINT id, HWND window) {
 }
 
 HWND Control(int id) {
-    HWND control = ::GetDlgItem(View().m_hWnd, id);
+    HWND control = ::GetDlgItem(View().GetSafeHwnd(), id);
     if (control == nullptr) std::abort();
     return control;
 }
 
 TEST(TextFit, TheFormShowsEveryLabelWhole) {
-    ExpectTemplateShowsWhole(IDD_BELMIRA_FORM, View().m_hWnd);
+    ExpectTemplateShowsWhole(IDD_BELMIRA_FORM, View().GetSafeHwnd());
 }
 
 TEST(TextFit, TheDialogsShowEveryLabelWhole) {
@@ -227,7 +227,7 @@ TEST(TextFit, TheDialogsShowEveryLabelWhole) {
         bool walked = false;
         uitest::WithModalDialog([&] { d.dialog->DoModal(); },
                                 [&](uitest::Dialog& shown) {
-                                    ExpectTemplateShowsWhole(d.id, d.dialog->m_hWnd);
+                                    ExpectTemplateShowsWhole(d.id, d.dialog->GetSafeHwnd());
                                     walked = true;
                                     shown.PressEscape();
                                 });
@@ -287,13 +287,13 @@ TEST(TextFit, TheButtonShowsEveryShortNameWholeInTheLargeFont) {
     uitest::Settle();
     // 50 points: 67 of the program's pixels high.
     LOGFONTW shown{};
-    ASSERT_NE(::GetObjectW(FontOf(button->m_hWnd), sizeof shown, &shown), 0);
+    ASSERT_NE(::GetObjectW(FontOf(button->GetSafeHwnd()), sizeof shown, &shown), 0);
     EXPECT_EQ(-shown.lfHeight, ::MulDiv(500, platform::SystemDpi(), 720));
 
     CPitchAnalyzer& analyzer = View().analyzer;
     for (int notation = 0; notation < kNotationCount; ++notation) {
         for (int pitchClass = 0; pitchClass < kPitchClassCount; ++pitchClass) {
-            ExpectShowsWhole(button->m_hWnd,
+            ExpectShowsWhole(button->GetSafeHwnd(),
                              platform::FromCp932(analyzer.shortNoteNames[notation][pitchClass]),
                              "notation " + std::to_string(notation) + " pitch class " +
                                  std::to_string(pitchClass));
@@ -310,7 +310,7 @@ HFONT MenuFont() {
 }
 
 TEST(TextFit, TheMenuBarShowsEveryTitleInOneRow) {
-    HWND frame = Frame().m_hWnd;
+    HWND frame = Frame().GetSafeHwnd();
     HMENU bar = ::GetMenu(frame);
     ASSERT_NE(bar, nullptr);
     ASSERT_EQ(::GetMenuItemCount(bar), 4);
@@ -335,7 +335,7 @@ TEST(TextFit, TheMenuBarShowsEveryTitleInOneRow) {
 }
 
 TEST(TextFit, TheToolTipsShowWholeOnOneLine) {
-    HWND bar = Frame().toolBar.m_hWnd;
+    HWND bar = Frame().toolBar.GetSafeHwnd();
     auto tips = reinterpret_cast<HWND>(::SendMessageW(bar, TB_GETTOOLTIPS, 0, 0));
     ASSERT_NE(tips, nullptr);
     // A tooltip wraps its text only when given a largest width.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Afx.h"
-#include "Application.h"
+#include "platform/win32/ApplicationWin32.h"
 #include "tests/ui/UiHarness.h"
 #include "tests/ui/win32/Shown.h"
 
@@ -206,7 +206,7 @@ HWND ShownDialog() {
         HWND mainWindow;
         HWND found;
     } search{nullptr, nullptr};
-    if (CMainFrame* frame = RunningFrame()) search.mainWindow = frame->m_hWnd;
+    if (CMainFrame* frame = RunningFrame()) search.mainWindow = frame->GetSafeHwnd();
     ::EnumThreadWindows(
         ::GetCurrentThreadId(),
         [](HWND hwnd, LPARAM data) -> BOOL {
@@ -271,16 +271,17 @@ CBelmiraView& View() {
 void Settle() {
     for (int i = 0; i < 3; ++i) {
         platform::ProcessEvents();
-        if (CMainFrame* frame = RunningFrame(); frame != nullptr && frame->m_hWnd != nullptr) {
+        if (CMainFrame* frame = RunningFrame();
+            frame != nullptr && frame->GetSafeHwnd() != nullptr) {
             // Paints whatever is invalid in the frame and its children now.
-            ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            ::RedrawWindow(frame->GetSafeHwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         }
     }
 }
 
 Picture Grab(CWnd& wnd) {
     Settle();
-    return win32test::ProgramPicture(wnd.m_hWnd);
+    return win32test::ProgramPicture(wnd.GetSafeHwnd());
 }
 
 void WithModalDialog(const std::function<void()>& open, const std::function<void(Dialog&)>& act) {
@@ -297,7 +298,7 @@ void WithModalDialog(const std::function<void()>& open, const std::function<void
 }
 
 WindowLook MainWindow() {
-    HWND frame = Frame().m_hWnd;
+    HWND frame = Frame().GetSafeHwnd();
     const auto style = static_cast<DWORD>(::GetWindowLongPtrW(frame, GWL_STYLE));
     WindowLook look;
     look.caption = win32test::WindowText(frame);
@@ -315,7 +316,7 @@ WindowLook MainWindow() {
 
 std::vector<std::string> MenuTitles() {
     std::vector<std::string> titles;
-    HMENU bar = ::GetMenu(Frame().m_hWnd);
+    HMENU bar = ::GetMenu(Frame().GetSafeHwnd());
     const int count = bar ? ::GetMenuItemCount(bar) : 0;
     for (int i = 0; i < count; ++i) {
         wchar_t title[128] = L"";
@@ -325,8 +326,40 @@ std::vector<std::string> MenuTitles() {
     return titles;
 }
 
+namespace {
+
+// The item of command `id` in `menu`'s popups or their sub-menus, shown as
+// it is once the popup that holds it has opened.
+bool FindMenuItem(HWND frame, HMENU menu, UINT id, MenuItemLook& look) {
+    const int count = ::GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        if (HMENU sub = ::GetSubMenu(menu, i)) {
+            if (FindMenuItem(frame, sub, id, look)) return true;
+            continue;
+        }
+        if (::GetMenuItemID(menu, i) != id) continue;
+        // What the system sends the frame as the popup opens.
+        ::SendMessageW(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+        const UINT state = ::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        look.found = true;
+        look.enabled = (state & (MF_GRAYED | MF_DISABLED)) == 0;
+        look.checked = (state & MF_CHECKED) != 0;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+MenuItemLook MenuItem(UINT id) {
+    MenuItemLook look;
+    HWND frame = Frame().GetSafeHwnd();
+    if (HMENU bar = ::GetMenu(frame)) FindMenuItem(frame, bar, id, look);
+    return look;
+}
+
 ToolButtonLook ToolButton(int index) {
-    HWND bar = Frame().toolBar.m_hWnd;
+    HWND bar = Frame().toolBar.GetSafeHwnd();
     ToolButtonLook look;
     TBBUTTON button{};
     if (bar == nullptr || !::SendMessageW(bar, TB_GETBUTTON, static_cast<WPARAM>(index),
@@ -337,6 +370,7 @@ ToolButtonLook ToolButton(int index) {
     const auto id = static_cast<WPARAM>(button.idCommand);
     look.raised = (::GetWindowLongPtrW(bar, GWL_STYLE) & TBSTYLE_FLAT) == 0;
     const auto state = static_cast<UINT>(::SendMessageW(bar, TB_GETSTATE, id, 0));
+    look.enabled = (state & TBSTATE_ENABLED) != 0;
     look.pressed = (state & (TBSTATE_CHECKED | TBSTATE_PRESSED)) != 0;
     look.tooltip = win32test::ToolTipText(bar, static_cast<UINT>(button.idCommand));
     auto images = reinterpret_cast<HIMAGELIST>(::SendMessageW(bar, TB_GETIMAGELIST, 0, 0));
@@ -350,12 +384,12 @@ ToolButtonLook ToolButton(int index) {
 }
 
 std::vector<std::string> FormLabels() {
-    return StaticTextsOf(View().m_hWnd);
+    return StaticTextsOf(View().GetSafeHwnd());
 }
 
 Size FormSize() {
     RECT client{};
-    ::GetClientRect(View().m_hWnd, &client);
+    ::GetClientRect(View().GetSafeHwnd(), &client);
     return {static_cast<int>(client.right) / Scale(), static_cast<int>(client.bottom) / Scale()};
 }
 

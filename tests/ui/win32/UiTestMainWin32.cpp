@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Afx.h"
-#include "Application.h"
+#include "platform/win32/ApplicationWin32.h"
 #include "tests/ui/UiHarness.h"
 #include "tests/ui/win32/StandInOpener.h"
 #include "ui/BelmiraApp.h"

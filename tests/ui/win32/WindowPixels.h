@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "Afx.h"
-#include "Application.h"
+#include "platform/win32/ApplicationWin32.h"
 #include "res/resource.h"
 #include "tests/ui/Picture.h"
 #include "tests/ui/win32/Shown.h"
@@ -26,15 +26,15 @@ inline CBelmiraView& View() {
 inline uitest::Picture Shown() {
     CBelmiraView& view = View();
     platform::ProcessEvents();
-    ::UpdateWindow(view.m_hWnd);
+    ::UpdateWindow(view.GetSafeHwnd());
     platform::ProcessEvents();
-    return ProgramPicture(view.m_hWnd);
+    return ProgramPicture(view.GetSafeHwnd());
 }
 
 inline void Click() {
     CBelmiraView& view = View();
     view.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_START_STOP, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(::GetDlgItem(view.m_hWnd, IDC_START_STOP)));
+                     reinterpret_cast<LPARAM>(::GetDlgItem(view.GetSafeHwnd(), IDC_START_STOP)));
 }
 
 }  // namespace win32test

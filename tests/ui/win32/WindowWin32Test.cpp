@@ -94,7 +94,7 @@ TEST(Win32Window, TextsFromTheWorkerWhileTheWindowThreadWaits) {
     view.GetDlgItemText(IDC_NOTE_DETAIL, text);
     EXPECT_EQ(text, kNote);
     wchar_t wide[8] = L"";
-    ::GetDlgItemTextW(view.m_hWnd, IDC_NOTE_DETAIL, wide, 8);
+    ::GetDlgItemTextW(view.GetSafeHwnd(), IDC_NOTE_DETAIL, wide, 8);
     EXPECT_EQ(std::wstring(wide), L"\u30C9");
     view.SetDlgItemText(IDC_DETECTED_HZ, "");
     view.SetDlgItemText(IDC_NOTE_DETAIL, "");
