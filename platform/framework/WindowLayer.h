@@ -312,6 +312,14 @@ class LayerAccess {
 public:
     // Gives `wnd` its native part (see WindowLayer).
     static void Adopt(CWnd& wnd, std::unique_ptr<NativeWindow> native);
+    // Gives `wnd` a new native part of the layer's class `Part`, and returns it.
+    template <typename Part>
+    static Part& AdoptNew(CWnd& wnd) {
+        auto part = std::make_unique<Part>();
+        Part& adopted = *part;
+        Adopt(wnd, std::move(part));
+        return adopted;
+    }
     static NativeWindow* Native(const CWnd& wnd);
     static NativeFont* Native(const CFont& font);
     // The window's creation has succeeded: from now on its going ends in

@@ -119,18 +119,12 @@ QtWindowLayer::~QtWindowLayer() {
 // ---- windows made here ----
 
 bool QtWindowLayer::CreateFrame(CFrameWnd& frame, const CREATESTRUCT& cs, UINT resourceId) {
-    auto part = std::make_unique<QtFrame>();
-    QtFrame* window = part.get();
-    LayerAccess::Adopt(frame, std::move(part));
-    return window->CreateFrame(frame, cs, resourceId);
+    return LayerAccess::AdoptNew<QtFrame>(frame).CreateFrame(frame, cs, resourceId);
 }
 
 bool QtWindowLayer::CreateToolBar(CToolBar& bar, CFrameWnd& frame, DWORD ctrlStyle, DWORD style,
                                   UINT id) {
-    auto part = std::make_unique<QtToolBar>();
-    QtToolBar* window = part.get();
-    LayerAccess::Adopt(bar, std::move(part));
-    return window->CreateBar(bar, frame, ctrlStyle, style, id);
+    return LayerAccess::AdoptNew<QtToolBar>(bar).CreateBar(bar, frame, ctrlStyle, style, id);
 }
 
 std::unique_ptr<NativeFont> QtWindowLayer::CreatePointFont(int tenths,

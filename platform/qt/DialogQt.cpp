@@ -10,9 +10,7 @@ namespace platform {
 
 INT_PTR QtWindowLayer::RunModalDialog(CDialog& dialog, const DialogTemplate& tmpl, CWnd* owner) {
     QWidget* ownerWidget = owner ? WidgetOf(*owner) : nullptr;
-    auto part = std::make_unique<QtWindow>();
-    QtWindow* window = part.get();
-    LayerAccess::Adopt(dialog, std::move(part));
+    QtWindow* window = &LayerAccess::AdoptNew<QtWindow>(dialog);
     // The serial is known only once the window is registered; the widget
     // looks its dialog up by the serial it is given then.
     auto* widget = new DialogWidget(0, ownerWidget);

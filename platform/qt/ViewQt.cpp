@@ -11,9 +11,7 @@ namespace platform {
 
 bool QtWindowLayer::CreateView(CView& view, CWnd& parent, UINT id, const CREATESTRUCT& cs,
                                const DialogTemplate* form) {
-    auto part = std::make_unique<QtWindow>();
-    QtWindow* window = part.get();
-    LayerAccess::Adopt(view, std::move(part));
+    QtWindow* window = &LayerAccess::AdoptNew<QtWindow>(view);
     window->EnablePicture();
     QWidget* parentWidget = WidgetOf(parent);
     auto* widget = new PictureWidget(0, window->Picture(), parentWidget);

@@ -8,9 +8,7 @@
 namespace platform {
 
 INT_PTR Win32WindowLayer::RunModalDialog(CDialog& dialog, const DialogTemplate& tmpl, CWnd* owner) {
-    auto part = std::make_unique<Win32Window>();
-    Win32Window* window = part.get();
-    LayerAccess::Adopt(dialog, std::move(part));
+    Win32Window* window = &LayerAccess::AdoptNew<Win32Window>(dialog);
     const std::vector<WORD> words = BuildDialogTemplate(tmpl);
     window->SetLayoutTemplate(&tmpl);
     window->SetModalDialog(&dialog);

@@ -76,10 +76,7 @@ private:
 // ---- frames ----
 
 bool Win32WindowLayer::CreateFrame(CFrameWnd& frame, const CREATESTRUCT& cs, UINT resourceId) {
-    auto part = std::make_unique<Win32Frame>();
-    Win32Frame* window = part.get();
-    LayerAccess::Adopt(frame, std::move(part));
-    return window->CreateFrame(frame, cs, resourceId);
+    return LayerAccess::AdoptNew<Win32Frame>(frame).CreateFrame(frame, cs, resourceId);
 }
 
 Win32Frame::~Win32Frame() {
@@ -209,10 +206,7 @@ bool Win32Frame::PreDispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
 
 bool Win32WindowLayer::CreateToolBar(CToolBar& bar, CFrameWnd& frame, DWORD ctrlStyle, DWORD style,
                                      UINT id) {
-    auto part = std::make_unique<Win32ToolBar>();
-    Win32ToolBar* window = part.get();
-    LayerAccess::Adopt(bar, std::move(part));
-    return window->CreateBar(bar, frame, ctrlStyle, style, id);
+    return LayerAccess::AdoptNew<Win32ToolBar>(bar).CreateBar(bar, frame, ctrlStyle, style, id);
 }
 
 Win32ToolBar::~Win32ToolBar() {

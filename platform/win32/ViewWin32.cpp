@@ -11,9 +11,7 @@ namespace platform {
 
 bool Win32WindowLayer::CreateView(CView& view, CWnd& parent, UINT id, const CREATESTRUCT& cs,
                                   const DialogTemplate* form) {
-    auto part = std::make_unique<Win32Window>();
-    Win32Window* window = part.get();
-    LayerAccess::Adopt(view, std::move(part));
+    Win32Window* window = &LayerAccess::AdoptNew<Win32Window>(view);
     window->EnablePicture();
     HWND parentWindow = parent.GetSafeHwnd();
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
