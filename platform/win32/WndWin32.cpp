@@ -79,6 +79,10 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             return wnd->WindowProc(message, wParam, reinterpret_cast<LPARAM>(&record));
         }
         case WM_NCDESTROY: {
+            // Wine destroys a window whose WM_CREATE refused, and its children,
+            // without WM_DESTROY; the program's handlers count on WM_DESTROY
+            // before a window goes, as the Qt layer sends it too.
+            if (!wnd->IsBeingDestroyed()) wnd->WindowProc(WM_DESTROY, 0, 0);
             const LRESULT result = window->DefaultProc(message, wParam, lParam);
             window->Unbind();
             LayerAccess::WindowGone(*wnd);  // may delete the object, and this part with it

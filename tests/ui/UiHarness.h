@@ -3,8 +3,9 @@
 // caption, menu and toolbar, and the modal dialogs with their controls. The
 // same tests run over either window layer; each layer's harness
 // (UiHarnessQt.cpp, win32/UiHarnessWin32.cpp) answers these calls from what
-// its toolkit shows, except Script and Describe, which UiHarness.cpp gives
-// both. Texts are UTF-8. The suites and UiHarness.cpp are listed in
+// its toolkit shows, except Script, Describe and WithModalDialog, which
+// UiHarness.cpp gives both; dialogs are worked through the window layers'
+// harness. Texts are UTF-8. The suites and UiHarness.cpp are listed in
 // suites.cmake for both layers' builds.
 #pragma once
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/ScriptedWaveIn.h"
+#include "tests/platform/window/WindowHarness.h"
 #include "tests/ui/Picture.h"
 #include "ui/BelmiraView.h"
 #include "ui/MainFrm.h"
@@ -36,38 +38,14 @@ platform::WaveInScript& Script();
 // What a window shows now, in the program's pixels (tests/ui/Picture.h).
 Picture Grab(CWnd& wnd);
 
-// A modal dialog on screen, worked the way a user works it.
-class Dialog {
-public:
-    virtual ~Dialog() = default;
-    virtual std::string Title() const = 0;
-    // The texts of its static controls, in template order.
-    virtual std::vector<std::string> StaticTexts() const = 0;
-    // Whether one of its statics shows an image (the about box's icon).
-    virtual bool ShowsImage() const = 0;
-    // Clicks the push button with this text; fails the test if there is none.
-    virtual void ClickButton(const std::string& text) = 0;
-    // The Escape key.
-    virtual void PressEscape() = 0;
-
-    // The dialog's one edit box: its text; keys typed after selecting
-    // everything; a text pasted from the clipboard over everything; the
-    // Backspace key over everything.
-    virtual std::string EditText() const = 0;
-    virtual void Type(const std::string& keys) = 0;
-    virtual void Paste(const std::string& text) = 0;
-    virtual void Erase() = 0;
-
-    // The dialog's one drop-down list: its items, the selected index (-1
-    // for none), and a selection made as the user makes it.
-    virtual std::vector<std::string> Items() const = 0;
-    virtual int Selection() const = 0;
-    virtual void Select(int index) = 0;
-};
+// A modal dialog on screen, worked the way a user works it: the window
+// layers' harness's (tests/platform/window/WindowHarness.h).
+using Dialog = windowtest::Dialog;
 
 // Runs `open` (which shows a modal dialog and returns when it ends) while
 // `act` works that dialog once it is on screen; `act` must end it. A dialog
-// still open two seconds later is cancelled and the test fails.
+// still open two seconds later is cancelled and the test fails. Settles
+// afterwards.
 void WithModalDialog(const std::function<void()>& open, const std::function<void(Dialog&)>& act);
 
 // The main window as shown.
@@ -87,11 +65,7 @@ std::vector<std::string> MenuTitles();
 // The item of command `id` in the menu bar's popups, as it shows once its
 // popup has opened (the update handlers run then, through the frame's menu
 // as the user opens it).
-struct MenuItemLook {
-    bool found = false;
-    bool enabled = false;
-    bool checked = false;
-};
+using MenuItemLook = windowtest::MenuItemLook;
 MenuItemLook MenuItem(UINT id);
 
 // A toolbar button as shown.

@@ -7,4 +7,7 @@ set(CORVANE_UI_SUITES
   ${CMAKE_CURRENT_LIST_DIR}/DialogsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DisplayTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrameTest.cpp)
+# Dialogs and menus are worked through the window layers' harness, whose
+# layer part each build adds (tests/platform/qt/WindowHarnessQt.cpp,
+# tests/platform/win32/WindowHarnessWin32.cpp).
 set(CORVANE_UI_HARNESS_COMMON ${CMAKE_CURRENT_LIST_DIR}/UiHarness.cpp)

@@ -4,9 +4,9 @@
 #include <QFontMetrics>
 #include <QLabel>
 
-#include "TestWindows.h"
 #include "platform/qt/WndQt.h"
 #include "platform/qt/internal/WidgetsQt.h"
+#include "tests/platform/window/TestApp.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 
-#include "TestWindows.h"
 #include "platform/qt/ApplicationQt.h"
+#include "tests/platform/window/TestApp.h"
 #include "tests/support/StandInXdgOpen.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <atomic>
 #include <thread>
 
-#include "TestWindows.h"
 #include "platform/qt/ApplicationQt.h"
+#include "tests/platform/window/TestApp.h"
 
 namespace {
 

@@ -1,32 +1,74 @@
-#include "TestWindows.h"
+#include "tests/platform/window/TestApp.h"
 
-#include <QBuffer>
-#include <QImage>
-#include <QPainter>
-#include <QWidget>
+#include <cstdint>
 
-#include "platform/qt/Cp932Qt.h"
+#include "platform/core/Cp932.h"
+#include "tests/platform/window/WindowHarness.h"
 
 namespace testwin {
 namespace {
 
 using platform::ControlKind;
 using platform::DialogItem;
-using platform::MenuItem;
 
-platform::ImageBytes Encode(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return platform::ImageBytes(bytes.begin(), bytes.end());
-}
+// As the resource compiler makes a template's controls.
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+using platform::MenuItem;
 
 std::string Sjis(const char* utf8) {
     return platform::Utf8ToCp932(utf8);
 }
 
+void PutLittleEndian(platform::ImageBytes& bytes, std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+
+// The toolbar's images: blue, red, green, yellow and magenta squares on the
+// light grey that stands for the button's face.
+COLORREF StripPixel(int x, int y) {
+    static constexpr COLORREF kColours[] = {RGB(0, 0, 255), RGB(255, 0, 0), RGB(0, 255, 0),
+                                            RGB(255, 255, 0), RGB(255, 0, 255)};
+    const int inImage = x % 16;
+    if (inImage < 2 || inImage >= 14 || y < 2 || y >= 13) return RGB(192, 192, 192);
+    return kColours[x / 16];
+}
+
+COLORREF Black(int, int) {
+    return RGB(0, 0, 0);
+}
+
 }  // namespace
+
+platform::ImageBytes Bitmap(int width, int height, COLORREF (*pixel)(int x, int y)) {
+    // 24 bits per pixel, rows bottom-up, each padded to four bytes.
+    const int rowBytes = (width * 3 + 3) / 4 * 4;
+    const auto imageBytes = static_cast<std::uint32_t>(rowBytes * height);
+    platform::ImageBytes bytes = {'B', 'M'};
+    PutLittleEndian(bytes, 14 + 40 + imageBytes, 4);
+    PutLittleEndian(bytes, 0, 4);
+    PutLittleEndian(bytes, 14 + 40, 4);
+    PutLittleEndian(bytes, 40, 4);
+    PutLittleEndian(bytes, static_cast<std::uint32_t>(width), 4);
+    PutLittleEndian(bytes, static_cast<std::uint32_t>(height), 4);
+    PutLittleEndian(bytes, 1, 2);
+    PutLittleEndian(bytes, 24, 2);
+    PutLittleEndian(bytes, 0, 4);  // no compression
+    PutLittleEndian(bytes, imageBytes, 4);
+    PutLittleEndian(bytes, 2835, 4);  // 72 per inch
+    PutLittleEndian(bytes, 2835, 4);
+    PutLittleEndian(bytes, 0, 4);
+    PutLittleEndian(bytes, 0, 4);
+    for (int y = height - 1; y >= 0; --y) {
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = pixel(x, y);
+            bytes.push_back(GetBValue(c));
+            bytes.push_back(GetGValue(c));
+            bytes.push_back(GetRValue(c));
+        }
+        for (int pad = width * 3; pad < rowBytes; ++pad) bytes.push_back(0);
+    }
+    return bytes;
+}
 
 void RegisterResources() {
     using R = platform::ResourceRegistry;
@@ -43,21 +85,15 @@ void RegisterResources() {
               {MenuItem::Command(ID_MODE_A, Sjis("Ａ"), true),
                MenuItem::Command(ID_MODE_B, Sjis("Ｂ")), MenuItem::Separator(),
                MenuItem::Command(ID_GATED, "gated"), MenuItem::Command(ID_FRAME_CMD, "frame"),
-               MenuItem::Command(ID_APP_CMD, "app"), MenuItem::Command(ID_UNHANDLED, "none")}),
+               MenuItem::Command(ID_APP_CMD, "app"), MenuItem::Command(ID_UNHANDLED, "none"),
+               // Greyed by the resource.
+               MenuItem{MenuItem::Type::Command, ID_CHECK_ONLY, "check only", false, true, {}}}),
           MenuItem::Popup(Sjis("ヘルプ"), {MenuItem::Command(ID_HELP_CMD, Sjis("目次"))})}});
 
-    R::AddToolBar(kMainResource, {1, 16, 15, {ID_MODE_A, ID_MODE_B, 0, ID_GATED}});
-    QImage strip(48, 15, QImage::Format_RGB32);
-    strip.fill(QColor(192, 192, 192));
-    QPainter p(&strip);
-    p.fillRect(2, 2, 12, 11, Qt::blue);
-    p.fillRect(18, 2, 12, 11, Qt::red);
-    p.fillRect(34, 2, 12, 11, Qt::green);
-    p.end();
-    R::AddBitmap(kMainResource, Encode(strip, "BMP"));
-    QImage icon(32, 32, QImage::Format_ARGB32);
-    icon.fill(Qt::black);
-    R::AddIcon(kMainResource, {Encode(icon, "PNG")});
+    R::AddToolBar(kMainResource,
+                  {1, 16, 15, {ID_MODE_A, ID_MODE_B, 0, ID_GATED, ID_FRAME_CMD, ID_UNHANDLED}});
+    R::AddBitmap(kMainResource, Bitmap(5 * 16, 15, StripPixel));
+    R::AddIcon(kMainResource, {Bitmap(32, 32, Black)});
 
     platform::DialogTemplate form;
     form.caption = "";
@@ -70,14 +106,14 @@ void RegisterResources() {
     form.fontPointSize = 9;
     form.items = {
         DialogItem{ControlKind::PushButton, IDC_GO, Sjis("クリックで動作開始！"), 4, 4, 96, 60,
-                   WS_TABSTOP},
+                   kChild | WS_TABSTOP},
         DialogItem{ControlKind::Edit, IDC_RESULT, "", 68, 116, 76, 12,
-                   ES_READONLY | WS_BORDER | ES_AUTOHSCROLL},
-        DialogItem{ControlKind::Static, IDC_LABEL, Sjis("6E"), 32, 68, 8, 8, SS_LEFT},
-        DialogItem{ControlKind::Static, -1, Sjis("+40(高い)"), 148, 4, 29, 8, SS_LEFT},
+                   kChild | ES_READONLY | WS_BORDER | ES_AUTOHSCROLL},
+        DialogItem{ControlKind::Static, IDC_LABEL, Sjis("6E"), 32, 68, 8, 8, kChild | SS_LEFT},
+        DialogItem{ControlKind::Static, -1, Sjis("+40(高い)"), 148, 4, 29, 8, kChild | SS_LEFT},
         DialogItem{ControlKind::Static, -1, Sjis("±9(OK!)"), 148, 48, 28, 12,
-                   SS_LEFT | SS_CENTERIMAGE},
-        DialogItem{ControlKind::Static, -1, "[cent]", 148, 104, 20, 8, SS_RIGHT},
+                   kChild | SS_LEFT | SS_CENTERIMAGE},
+        DialogItem{ControlKind::Static, -1, "[cent]", 148, 104, 20, 8, kChild | SS_RIGHT},
     };
     R::AddDialog(kFormTemplate, form);
 }
@@ -102,6 +138,7 @@ ON_UPDATE_COMMAND_UI(ID_MODE_A, &CTestView::OnUpdateModeA)
 ON_UPDATE_COMMAND_UI(ID_MODE_B, &CTestView::OnUpdateModeB)
 ON_COMMAND(ID_GATED, &CTestView::OnGated)
 ON_UPDATE_COMMAND_UI(ID_GATED, &CTestView::OnUpdateGated)
+ON_UPDATE_COMMAND_UI(ID_CHECK_ONLY, &CTestView::OnUpdateCheckOnly)
 END_MESSAGE_MAP()
 
 CTestView::CTestView() : CFormView(kFormTemplate) {}
@@ -155,6 +192,9 @@ void CTestView::OnUpdateModeB(CCmdUI* ui) {
 void CTestView::OnUpdateGated(CCmdUI* ui) {
     ui->Enable(gate ? TRUE : FALSE);
 }
+void CTestView::OnUpdateCheckOnly(CCmdUI* ui) {
+    ui->SetCheck(checkOnly ? 1 : 0);
+}
 
 // ---- frame ----
 
@@ -165,6 +205,11 @@ ON_WM_CREATE()
 ON_COMMAND(ID_FRAME_CMD, &CTestFrame::OnFrameCommand)
 ON_COMMAND(ID_HELP_CMD, &CFrameWnd::OnHelpFinder)
 END_MESSAGE_MAP()
+
+LRESULT CTestFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND) ++commandMessages;
+    return CFrameWnd::WindowProc(message, wParam, lParam);
+}
 
 BOOL CTestFrame::PreCreateWindow(CREATESTRUCT& cs) {
     if (!CFrameWnd::PreCreateWindow(cs)) return FALSE;
@@ -201,26 +246,6 @@ BOOL CTestApp::InitInstance() {
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
     return TRUE;
-}
-
-COLORREF ScreenPixel(QWidget* widget, int x, int y) {
-    const QImage image = widget->grab().toImage();
-    const QColor c = image.pixelColor(x, y);
-    return RGB(static_cast<BYTE>(c.red()), static_cast<BYTE>(c.green()),
-               static_cast<BYTE>(c.blue()));
-}
-
-}  // namespace testwin
-
-#include <QEventLoop>
-#include <QTimer>
-
-namespace testwin {
-
-void RunEventLoopFor(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 void AppTest::SetUp() {

@@ -1,29 +1,40 @@
-// A small application of the window layer for its tests: document, frame
-// with menu and toolbar, a form view with a few controls and commands.
+// A small application of the window API for the window layers' contract
+// suite: document, frame with menu and toolbar, a form view with a few
+// controls and commands. It uses the API only, so it runs over every layer.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/framework/Afx.h"
 
-class QWidget;
-
 namespace testwin {
 
 constexpr UINT kMainResource = 900;  // menu, toolbar, bitmap, icon, title string
 constexpr UINT kFormTemplate = 901;
-constexpr UINT kDialogTemplate = 902;
 
 // Commands.
-constexpr UINT ID_MODE_A = 1001;  // view: mode 0
-constexpr UINT ID_MODE_B = 1002;  // view: mode 1
-constexpr UINT ID_GATED = 1003;   // view: enabled while `gate` is set
-constexpr UINT ID_FRAME_CMD = 1004;
-constexpr UINT ID_APP_CMD = 1005;
-constexpr UINT ID_UNHANDLED = 1006;
+constexpr UINT ID_MODE_A = 1001;      // view: mode 0; its update handler sets the check only
+constexpr UINT ID_MODE_B = 1002;      // view: mode 1; its update handler sets the check only
+constexpr UINT ID_GATED = 1003;       // view: enabled while `gate` is set
+constexpr UINT ID_FRAME_CMD = 1004;   // frame, without an update handler
+constexpr UINT ID_APP_CMD = 1005;     // application, without an update handler
+constexpr UINT ID_UNHANDLED = 1006;   // nothing handles it
+constexpr UINT ID_CHECK_ONLY = 1007;  // an update handler that sets the check only, no handler
 constexpr UINT ID_HELP_CMD = 137;
+
+// The toolbar's items, by index.
+constexpr int kButtonModeA = 0;
+constexpr int kButtonModeB = 1;
+constexpr int kSeparator = 2;
+constexpr int kButtonGated = 3;
+constexpr int kButtonFrame = 4;
+constexpr int kButtonUnhandled = 5;
+constexpr int kToolbarItems = 6;
 
 // Controls of the form.
 constexpr int IDC_GO = 2001;
@@ -33,6 +44,9 @@ constexpr int IDC_LABEL = 2003;
 constexpr UINT WM_TEST_POST = WM_APP + 1;
 
 void RegisterResources();
+
+// A BMP file of `width` x `height` pixels, each the colour `pixel` gives.
+platform::ImageBytes Bitmap(int width, int height, COLORREF (*pixel)(int x, int y));
 
 class CTestDoc : public CDocument {
     DECLARE_DYNCREATE(CTestDoc)
@@ -56,8 +70,8 @@ public:
 
     int mode = 0;
     bool gate = true;
+    bool checkOnly = false;
     int goClicks = 0;
-    int frameCommandsSeen = 0;
     std::atomic<int> drawCount{0};
     std::vector<LPARAM> posted;  // window thread only
 
@@ -77,6 +91,7 @@ protected:
     afx_msg void OnUpdateModeB(CCmdUI* ui);
     afx_msg void OnGated() {}
     afx_msg void OnUpdateGated(CCmdUI* ui);
+    afx_msg void OnUpdateCheckOnly(CCmdUI* ui);
     DECLARE_MESSAGE_MAP()
 };
 
@@ -87,6 +102,9 @@ public:
     CToolBar toolBar;
     static inline int frameCommands = 0;
     static inline bool failToolbar = false;
+    int commandMessages = 0;  // WM_COMMAND that reached the frame's window
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     CTestFrame() = default;
@@ -105,21 +123,6 @@ protected:
     afx_msg void OnAppCommand() { ++appCommands; }
     DECLARE_MESSAGE_MAP()
 };
-
-// Colour of a pixel of a widget as it shows on the screen.
-COLORREF ScreenPixel(QWidget* widget, int x, int y);
-
-}  // namespace testwin
-
-#include <gtest/gtest.h>
-
-#include <memory>
-
-namespace testwin {
-
-// Runs the window thread's event loop for a while, so that it also falls
-// idle as it does in the program (toolbar updates run then).
-void RunEventLoopFor(int milliseconds);
 
 // The test application started, with its main frame and view.
 class AppTest : public ::testing::Test {

@@ -1,3 +1,6 @@
+// The Qt layer's frame and images: the frame's outer size, the view under
+// the toolbar, image files read without Qt's plugins, and a close held back
+// while a handler waits.
 #include <gtest/gtest.h>
 
 #include <QMainWindow>
@@ -6,9 +9,9 @@
 #include <iterator>
 #include <string>
 
-#include "TestWindows.h"
 #include "platform/qt/ImageDecodeQt.h"
 #include "platform/qt/WndQt.h"
+#include "tests/platform/window/TestApp.h"
 
 namespace {
 
@@ -62,37 +65,6 @@ TEST(ImageFormat, ResourceImagesDecodeWithoutImageFormatPlugins) {
         EXPECT_EQ(line.find("/imageformats/"), std::string::npos) << line;
 }
 
-TEST(ImageFormat, IsToldByTheFilesFirstBytes) {
-    struct Case {
-        platform::ImageBytes bytes;
-        const char* format;
-    };
-    const Case cases[] = {
-        {{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0}, "PNG"},
-        {{'B', 'M', 0x36, 0}, "BMP"},
-        {{0x89, 'P', 'N', 'G'}, nullptr},  // too short for the signature
-        {{0, 0, 1, 0}, nullptr},           // an ICO file: left to Qt
-        {{}, nullptr},
-    };
-    for (const Case& c : cases) {
-        const char* format = platform::ImageFormatOf(c.bytes);
-        if (c.format)
-            EXPECT_STREQ(format, c.format);
-        else
-            EXPECT_EQ(format, nullptr);
-    }
-}
-
-TEST_F(AppTest, ExitCommandClosesTheMainWindowAndDeletesDocumentAndView) {
-    const int docs = CTestDoc::destroyed;
-    EXPECT_TRUE(frame->RunCommand(ID_APP_EXIT));
-    EXPECT_NE(AfxGetMainWnd(), nullptr);  // posted, not under the command
-    platform::ProcessEvents();
-    EXPECT_EQ(AfxGetMainWnd(), nullptr);
-    EXPECT_EQ(CTestView::current, nullptr);
-    EXPECT_EQ(CTestDoc::destroyed, docs + 1);
-}
-
 TEST_F(AppTest, CloseWaitsWhileAHandlerWaitsForAnotherThread) {
     HWND hwnd = frame->GetSafeHwnd();
     ASSERT_NE(hwnd, nullptr);
@@ -104,37 +76,6 @@ TEST_F(AppTest, CloseWaitsWhileAHandlerWaitsForAnotherThread) {
     EXPECT_EQ(AfxGetMainWnd(), frame);  // the close was held back
     platform::ProcessEvents();
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
-}
-
-TEST(Application, FailingFrameCreationEndsInitInstanceWithoutLeaks) {
-    RegisterResources();
-    CTestFrame::failToolbar = true;
-    const int docs = CTestDoc::destroyed;
-    const int destroys = CTestView::destroyCalls;
-    {
-        CTestApp app;
-        EXPECT_FALSE(platform::StartApplication());
-        EXPECT_EQ(AfxGetMainWnd(), nullptr);
-        platform::ProcessEvents();
-    }
-    CTestFrame::failToolbar = false;
-    EXPECT_EQ(CTestDoc::destroyed, docs + 1);
-    EXPECT_EQ(CTestView::destroyCalls, destroys + 1);  // the view was made and went again
-    EXPECT_EQ(CTestView::current, nullptr);
-}
-
-TEST(Application, MissingFormTemplateFailsTheFrame) {
-    platform::ResourceRegistry::Clear();
-    platform::ResourceRegistry::AddString(kMainResource, "Test Frame");
-    const int docs = CTestDoc::destroyed;
-    {
-        CTestApp app;
-        EXPECT_FALSE(platform::StartApplication());
-        EXPECT_EQ(AfxGetMainWnd(), nullptr);
-        platform::ProcessEvents();
-    }
-    EXPECT_EQ(CTestDoc::destroyed, docs + 1);
-    RegisterResources();
 }
 
 }  // namespace

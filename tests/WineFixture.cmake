@@ -1,0 +1,40 @@
+# Wine prefixes for the Windows tests that need an X server.
+# Each group of tests runs in a Wine prefix of its own per DPI. Wine's
+# desktop process keeps the display it was started with for the life of the
+# prefix's server, and the build's test discovery starts the build's own
+# prefix without one: so the group's server is stopped before it (it then
+# starts on this run's X server) and after it (the X server goes with the
+# run). At 200 % the prefix gets Wine's LogPixels 192 before its first test;
+# UNMANAGED leaves its windows to no window manager. Sets `wine_prefix` and
+# the fixture <group>_dpi<dpi> that the group's tests require.
+set(wine_run ${CORVANE_ROOT}/scripts/wine-run.sh)
+function(corvane_wine_fixture test_name group dpi labels)
+  cmake_parse_arguments(arg "UNMANAGED" "" "" ${ARGN})
+  set(prefix ${CMAKE_BINARY_DIR}/wineprefix-${group}-dpi${dpi})
+  set(in_prefix ${CMAKE_COMMAND} -E env CORVANE_WINEPREFIX=${prefix})
+  set(name ${test_name}_dpi${dpi})
+  set(fixture ${group}_dpi${dpi})
+  foreach(step fresh_server server_stopped)
+    add_test(NAME ${name}_${step} COMMAND ${in_prefix} ${wine_run} --stop ${CMAKE_BINARY_DIR})
+  endforeach()
+  set_tests_properties(${name}_fresh_server PROPERTIES
+    FIXTURES_SETUP ${fixture} LABELS "${labels}")
+  set_tests_properties(${name}_server_stopped PROPERTIES
+    FIXTURES_CLEANUP ${fixture} LABELS "${labels}")
+  if(dpi EQUAL 200)
+    add_test(NAME ${name}_log_pixels COMMAND ${in_prefix}
+      ${wine_run} reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d 192 /f)
+    set_tests_properties(${name}_log_pixels PROPERTIES
+      FIXTURES_SETUP ${fixture} DEPENDS ${name}_fresh_server LABELS "${labels}")
+  endif()
+  if(arg_UNMANAGED)
+    # The tests' X server runs no window manager, and Wine would wait up to
+    # 2 s at every dialog's end for one to answer.
+    add_test(NAME ${name}_unmanaged COMMAND ${in_prefix}
+      ${wine_run} reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f)
+    set_tests_properties(${name}_unmanaged PROPERTIES
+      FIXTURES_SETUP ${fixture} DEPENDS ${name}_fresh_server LABELS "${labels}")
+  endif()
+  set(wine_prefix ${prefix} PARENT_SCOPE)
+endfunction()
+
