@@ -4,8 +4,8 @@
 // calls explicitly, so that static linking cannot drop the data. Tests register
 // their own small resources the same way.
 //
-// Every text is code page 932 bytes (Utf8ToCp932 in Cp932.h converts source
-// text written in UTF-8).
+// Every text is code page 932 bytes (Utf8ToCp932 in platform/core/Cp932.h
+// converts source text written in UTF-8).
 #pragma once
 
 #include <cstdint>
@@ -88,8 +88,8 @@ struct ToolBarTemplate {
 };
 
 // Bitmaps and icons are image files (BMP, PNG, ICO) given as bytes; each
-// window layer reads them its own way (ImageDecode.h). An icon may hold
-// several images of different sizes.
+// window layer reads them its own way (ImageDecodeQt.h, ImageDecodeWin32.h).
+// An icon may hold several images of different sizes.
 using ImageBytes = std::vector<unsigned char>;
 
 // "BMP" or "PNG" when the bytes start as such a file does, else null.
