@@ -41,6 +41,26 @@ int Scaled(int pixels) {
     return ::MulDiv(pixels, platform::SystemDpi(), 96);
 }
 
+// The outer size of a window of `style` whose client area is `client`, with
+// the system's caption, borders and one line of menu bar at the window's own
+// DPI where the system can say it (Windows 10 1607 and later, and Wine), as
+// the program is aware of each monitor's DPI.
+RECT OuterRect(HWND window, RECT client, DWORD style, bool hasMenu, DWORD exStyle) {
+    using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+    using DpiForWindow = UINT(WINAPI*)(HWND);
+    HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+    const auto find = [user32](const char* name) {
+        return user32 ? reinterpret_cast<void*>(::GetProcAddress(user32, name)) : nullptr;
+    };
+    const auto adjust = reinterpret_cast<AdjustForDpi>(find("AdjustWindowRectExForDpi"));
+    const auto dpiOf = reinterpret_cast<DpiForWindow>(find("GetDpiForWindow"));
+    const UINT dpi = dpiOf ? dpiOf(window) : 0;
+    if (!adjust || dpi == 0 || !adjust(&client, style, hasMenu, exStyle, dpi)) {
+        ::AdjustWindowRectEx(&client, style, hasMenu, exStyle);
+    }
+    return client;
+}
+
 // `count` images of `width` x `height` from the strip, each pixel drawn as a
 // block at the system's DPI, with the light grey background masked out.
 HIMAGELIST MakeImageList(HBITMAP strip, int count, int width, int height) {
@@ -231,7 +251,9 @@ void CToolBar::UpdateButtons(CCmdTarget* target) {
 
 int CToolBar::Height() const {
     RECT r{0, 0, 0, 0};
-    if (m_hWnd && IsWindowVisible()) ::GetWindowRect(m_hWnd, &r);
+    // The bar's own style, not IsWindowVisible: the frame is laid out and
+    // sized while it is still hidden, and a hidden frame hides its bar too.
+    if (m_hWnd && (GetStyle() & WS_VISIBLE)) ::GetWindowRect(m_hWnd, &r);
     return r.bottom - r.top;
 }
 
@@ -316,6 +338,7 @@ BOOL CFrameWnd::LoadFrame(UINT id, DWORD style, CWnd* parentWnd, CCreateContext*
     };
     SendMessage(WM_SETICON, ICON_BIG, icon(bigIcon, SM_CXICON));
     SendMessage(WM_SETICON, ICON_SMALL, icon(smallIcon, SM_CXSMICON));
+    FitToForm();
     LayOut();
     return TRUE;
 }
@@ -387,6 +410,11 @@ BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* context) {
         return FALSE;
     }
     activeView = view;
+    // A form comes out of the dialog manager at its template's size; any
+    // other view has none until the frame lays it out.
+    RECT made{};
+    ::GetWindowRect(view->m_hWnd, &made);
+    formSize = SIZE{made.right - made.left, made.bottom - made.top};
     // One sunken edge, the view's: the frame gives its own up, as a frame
     // with a view always has.
     if (view->GetExStyle() & WS_EX_CLIENTEDGE) {
@@ -421,6 +449,34 @@ void CFrameWnd::LayOut() {
     if (activeView && activeView->m_hWnd) {
         ::MoveWindow(activeView->m_hWnd, 0, top, client.right, std::max(0L, client.bottom - top),
                      TRUE);
+    }
+}
+
+void CFrameWnd::FitToForm() {
+    // The program asks for an outer size that held the form with the
+    // caption, borders and menu bar of the system it was written on; a
+    // taller caption (Windows 10's, a theme's, the user's own setting) cuts
+    // the form's lowest row. The size comes from what the frame holds.
+    if (!m_hWnd || formSize.cx <= 0 || formSize.cy <= 0) return;
+    int bars = 0;
+    for (CToolBar* bar : toolBars) {
+        bar->SendMessage(TB_AUTOSIZE);
+        bars += bar->Height();
+    }
+    const RECT wanted{0, 0, formSize.cx, bars + formSize.cy};
+    const RECT outer = OuterRect(m_hWnd, wanted, GetStyle(), menu != nullptr, GetExStyle());
+    const UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    int width = outer.right - outer.left;
+    int height = outer.bottom - outer.top;
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, width, height, flags);
+    // A menu bar wider than the frame wraps onto more lines than the one
+    // counted above: whatever the client area still lacks is added once.
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    if (client.right < wanted.right || client.bottom < wanted.bottom) {
+        width += std::max(0L, wanted.right - client.right);
+        height += std::max(0L, wanted.bottom - client.bottom);
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, width, height, flags);
     }
 }
 

@@ -113,6 +113,9 @@ private:
     void BuildMenu(UINT id);
     // Lays the toolbars along the top and the view below them.
     void LayOut();
+    // Sizes the frame so that its client area holds the toolbars and the
+    // form whole, whatever the system's caption, borders and menu bar take.
+    void FitToForm();
     void UpdateMenu(HMENU popup);
     CView* activeView = nullptr;
     CDocument* document = nullptr;
@@ -127,5 +130,8 @@ private:
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
     CCreateContext* createContext = nullptr;
+    // The form's window size as the view was made, in the system's pixels;
+    // empty for a view that takes whatever size it is given.
+    SIZE formSize{0, 0};
     std::wstring tooltipText;  // the text a tooltip is showing
 };

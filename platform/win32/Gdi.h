@@ -70,8 +70,9 @@ class CFont : public CGdiObject {
 public:
     CFont() = default;
     // `pointSizeTenths` in tenths of a point at the system's resolution; an
-    // empty or null face means the system's default face. Safe on any thread.
-    // `dc` is accepted and not needed.
+    // empty or null face means the system's default face for Japanese text
+    // (the program's code page). Safe on any thread. `dc` is accepted and
+    // not needed.
     BOOL CreatePointFont(int pointSizeTenths, LPCSTR faceName, CDC* dc = nullptr);
     // A font of the layer's own (a template's font fitted to its face).
     BOOL CreateFromLogFont(const LOGFONTW& font);

@@ -88,9 +88,4 @@ void Surface::CopyTo(QPainter& painter, const QRect& rect) const {
     painter.drawImage(rect.topLeft(), image, rect);
 }
 
-QImage Surface::Snapshot() const {
-    std::lock_guard lock(guard);
-    return image.copy();
-}
-
 }  // namespace platform

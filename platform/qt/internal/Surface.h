@@ -36,7 +36,6 @@ public:
     // Window thread: copies the picture's part `rect` to the painter.
     void CopyTo(QPainter& painter, const QRect& rect) const;
     QColor Background() const { return background; }
-    QImage Snapshot() const;
 
 private:
     mutable std::mutex guard;

@@ -49,10 +49,6 @@ void PostToWindowThread(std::function<void()> fn);
 // and that are not shown yet.
 void ShowPendingTexts();
 
-// Nesting depth of PumpMessagesUntil; while it is above 0 a WM_CLOSE is held
-// back, so that a window is never destroyed under a waiting handler.
-int PumpDepth();
-
 // Runs the toolbars' update handlers (the application is idle).
 void RunIdleUpdates();
 
