@@ -116,13 +116,6 @@ void CPitchAnalyzer::SetRange(std::int32_t r) {
     std::memcpy(bandEdges, edges, sizeof bandEdges);
 }
 
-void CPitchAnalyzer::ComputeBandEdges(double width) {
-    std::int32_t edges[kBandEdgeCount];
-    EdgesForWidth(width, edges);
-    const std::lock_guard<std::mutex> lock(settingsGuard);
-    std::memcpy(bandEdges, edges, sizeof bandEdges);
-}
-
 void CPitchAnalyzer::SetNoiseLevel(std::int32_t level) {
     const std::lock_guard<std::mutex> lock(settingsGuard);
     noiseLevel = level;

@@ -58,7 +58,6 @@ public:
     void SetFftSize(std::uint32_t n);
     void SetSampleRate(std::uint32_t rate);
     void SetRange(std::int32_t r);
-    void ComputeBandEdges(double width);
     void SetNoiseLevel(std::int32_t level);
     void SetA4Frequency(std::int32_t hz);
     void SetNotation(std::int32_t n);

@@ -38,6 +38,10 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# npm comes with the machine's Node.js where that is NodeSource's build;
+# Debian's own Node.js has it as a package of its own.
+if ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
+
 if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps: all packages present"
   exit 0

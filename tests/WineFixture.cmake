@@ -5,11 +5,13 @@
 # prefix without one: so the group's server is stopped before it (it then
 # starts on this run's X server) and after it (the X server goes with the
 # run). At 200 % the prefix gets Wine's LogPixels 192 before its first test;
-# UNMANAGED leaves its windows to no window manager. Sets `wine_prefix` and
-# the fixture <group>_dpi<dpi> that the group's tests require.
+# UNMANAGED leaves its windows to no window manager; CAPTION_TWIPS sets the
+# caption's height (WindowMetrics CaptionHeight, negative: in twips), which a
+# Wine process reads when it starts. Sets `wine_prefix` and the fixture
+# <group>_dpi<dpi> that the group's tests require.
 set(wine_run ${CORVANE_ROOT}/scripts/wine-run.sh)
 function(corvane_wine_fixture test_name group dpi labels)
-  cmake_parse_arguments(arg "UNMANAGED" "" "" ${ARGN})
+  cmake_parse_arguments(arg "UNMANAGED" "CAPTION_TWIPS" "" ${ARGN})
   set(prefix ${CMAKE_BINARY_DIR}/wineprefix-${group}-dpi${dpi})
   set(in_prefix ${CMAKE_COMMAND} -E env CORVANE_WINEPREFIX=${prefix})
   set(name ${test_name}_dpi${dpi})
@@ -33,6 +35,13 @@ function(corvane_wine_fixture test_name group dpi labels)
     add_test(NAME ${name}_unmanaged COMMAND ${in_prefix}
       ${wine_run} reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f)
     set_tests_properties(${name}_unmanaged PROPERTIES
+      FIXTURES_SETUP ${fixture} DEPENDS ${name}_fresh_server LABELS "${labels}")
+  endif()
+  if(DEFINED arg_CAPTION_TWIPS)
+    add_test(NAME ${name}_caption COMMAND ${in_prefix}
+      ${wine_run} reg add "HKCU\\Control Panel\\Desktop\\WindowMetrics" /v CaptionHeight
+        /d ${arg_CAPTION_TWIPS} /f)
+    set_tests_properties(${name}_caption PROPERTIES
       FIXTURES_SETUP ${fixture} DEPENDS ${name}_fresh_server LABELS "${labels}")
   endif()
   set(wine_prefix ${prefix} PARENT_SCOPE)

@@ -113,21 +113,4 @@ void CaptureQueue::NotifierLoop() {
     }
 }
 
-void ToMmTime(DWORD frames, DWORD frameBytes, DWORD samplesPerSec, MMTIME& time) {
-    switch (time.wType) {
-        case TIME_BYTES:
-            time.u.cb = frames * frameBytes;
-            break;
-        case TIME_MS:
-            time.u.ms = samplesPerSec
-                            ? static_cast<DWORD>(std::uint64_t{frames} * 1000 / samplesPerSec)
-                            : 0;
-            break;
-        default:
-            time.wType = TIME_SAMPLES;
-            time.u.sample = frames;
-            break;
-    }
-}
-
 }  // namespace platform

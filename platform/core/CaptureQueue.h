@@ -93,8 +93,4 @@ private:
     std::thread notifier;
 };
 
-// Writes `frames` sample frames into `time` in the unit it asks for (samples,
-// bytes or milliseconds); any other unit is answered in samples.
-void ToMmTime(DWORD frames, DWORD frameBytes, DWORD samplesPerSec, MMTIME& time);
-
 }  // namespace platform

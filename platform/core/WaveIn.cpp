@@ -1,6 +1,7 @@
 #include "platform/core/WaveIn.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -73,6 +74,23 @@ std::unique_ptr<WaveInDriver> SetWaveInDriver(std::unique_ptr<WaveInDriver> driv
         previous = std::exchange(state.driver, std::move(driver));
     }
     return previous;
+}
+
+void ToMmTime(DWORD frames, DWORD frameBytes, DWORD samplesPerSec, MMTIME& time) {
+    switch (time.wType) {
+        case TIME_BYTES:
+            time.u.cb = frames * frameBytes;
+            break;
+        case TIME_MS:
+            time.u.ms = samplesPerSec
+                            ? static_cast<DWORD>(std::uint64_t{frames} * 1000 / samplesPerSec)
+                            : 0;
+            break;
+        default:
+            time.wType = TIME_SAMPLES;
+            time.u.sample = frames;
+            break;
+    }
 }
 
 }  // namespace platform

@@ -54,6 +54,11 @@ public:
 // which every driver call runs under: read it only from a driver call.
 UINT OpenWaveInStreams();
 
+// Writes `frames` sample frames into `time` in the unit it asks for (samples,
+// bytes or milliseconds); any other unit is answered in samples. For the
+// streams' GetPosition.
+void ToMmTime(DWORD frames, DWORD frameBytes, DWORD samplesPerSec, MMTIME& time);
+
 // Installs the driver for the whole process and returns the previous one.
 // Streams still open on the previous driver are closed first. Without a
 // driver there are no devices and every open fails.

@@ -70,8 +70,8 @@ public:
     CFont(const CFont&) = delete;
     CFont& operator=(const CFont&) = delete;
     // `pointSizeTenths` in tenths of a point; an empty or null face means the
-    // platform's default face. Safe on any thread. `dc` is accepted and not
-    // needed.
+    // platform's default face for Japanese text (the program's code page).
+    // Safe on any thread. `dc` is accepted and not needed.
     BOOL CreatePointFont(int pointSizeTenths, LPCSTR faceName, CDC* dc = nullptr);
     BOOL DeleteObject() override;
 

@@ -21,11 +21,15 @@ std::wstring FromCp932(std::string_view bytes) {
 std::string ToCp932(std::wstring_view text) {
     if (text.empty()) return {};
     const int length = static_cast<int>(text.size());
-    const int needed =
-        ::WideCharToMultiByte(kCodePage932, 0, text.data(), length, nullptr, 0, "?", nullptr);
+    // Without WC_NO_BEST_FIT_CHARS the system writes a look-alike for many
+    // characters the code page lacks ("é" as "e", "·" as "・"), so a text
+    // read back would silently differ from the one typed.
+    const int needed = ::WideCharToMultiByte(kCodePage932, WC_NO_BEST_FIT_CHARS, text.data(),
+                                             length, nullptr, 0, "?", nullptr);
     if (needed <= 0) return std::string(text.size(), '?');
     std::string bytes(static_cast<size_t>(needed), '\0');
-    ::WideCharToMultiByte(kCodePage932, 0, text.data(), length, bytes.data(), needed, "?", nullptr);
+    ::WideCharToMultiByte(kCodePage932, WC_NO_BEST_FIT_CHARS, text.data(), length, bytes.data(),
+                          needed, "?", nullptr);
     return bytes;
 }
 

@@ -24,6 +24,47 @@ int Scaled(int pixels) {
     return ::MulDiv(pixels, SystemDpi(), 96);
 }
 
+// The outer size of a window of `style` whose client area is `client`, with
+// the system's caption, borders and one line of menu bar at the window's own
+// DPI where the system can say it (Windows 10 1607 and later, and Wine), as
+// the program is aware of each monitor's DPI.
+RECT OuterRect(HWND window, RECT client, DWORD style, bool hasMenu, DWORD exStyle) {
+    using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+    using DpiForWindow = UINT(WINAPI*)(HWND);
+    HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+    const auto find = [user32](const char* name) {
+        return user32 ? reinterpret_cast<void*>(::GetProcAddress(user32, name)) : nullptr;
+    };
+    const auto adjust = reinterpret_cast<AdjustForDpi>(find("AdjustWindowRectExForDpi"));
+    const auto dpiOf = reinterpret_cast<DpiForWindow>(find("GetDpiForWindow"));
+    const UINT dpi = dpiOf ? dpiOf(window) : 0;
+    if (!adjust || dpi == 0 || !adjust(&client, style, hasMenu, exStyle, dpi)) {
+        ::AdjustWindowRectEx(&client, style, hasMenu, exStyle);
+    }
+    return client;
+}
+
+// The height a toolbar takes at the top of its frame. The bar's own style,
+// not IsWindowVisible: the frame is laid out and sized while it is still
+// hidden, and a hidden frame hides its bar too.
+int BarHeight(HWND bar) {
+    RECT r{0, 0, 0, 0};
+    if (::GetWindowLongPtrW(bar, GWL_STYLE) & WS_VISIBLE) ::GetWindowRect(bar, &r);
+    return r.bottom - r.top;
+}
+
+// The frame's toolbars, top to bottom.
+std::vector<HWND> ToolBarsOf(HWND frame) {
+    std::vector<HWND> bars;
+    for (HWND child = ::GetWindow(frame, GW_CHILD); child;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t className[32] = L"";
+        ::GetClassNameW(child, className, 32);
+        if (::lstrcmpiW(className, TOOLBARCLASSNAMEW) == 0) bars.push_back(child);
+    }
+    return bars;
+}
+
 // `count` images of `width` x `height` from the strip, each pixel drawn as a
 // block at the system's DPI, with the light grey background masked out.
 HIMAGELIST MakeImageList(HBITMAP strip, int count, int width, int height) {
@@ -113,8 +154,38 @@ bool Win32Frame::CreateFrame(CFrameWnd& frame, const CREATESTRUCT& cs, UINT id) 
     };
     ::SendMessageW(hwnd, WM_SETICON, ICON_BIG, icon(bigIcon, SM_CXICON));
     ::SendMessageW(hwnd, WM_SETICON, ICON_SMALL, icon(smallIcon, SM_CXSMICON));
+    FitToForm(menu != nullptr);
     LayOut(hwnd);
     return true;
+}
+
+void Win32Frame::FitToForm(bool hasMenu) {
+    // The program asks for an outer size that held the form with the
+    // caption, borders and menu bar of the system it was written on; a
+    // taller caption (Windows 10's, a theme's, the user's own setting) cuts
+    // the form's lowest row. The size comes from what the frame holds.
+    HWND frame = Hwnd();
+    if (!frame || formSize.cx <= 0 || formSize.cy <= 0) return;
+    int bars = 0;
+    for (HWND bar : ToolBarsOf(frame)) {
+        ::SendMessageW(bar, TB_AUTOSIZE, 0, 0);
+        bars += BarHeight(bar);
+    }
+    const RECT wanted{0, 0, formSize.cx, bars + formSize.cy};
+    const RECT outer = OuterRect(frame, wanted, Style(), hasMenu, ExStyle());
+    const UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    int width = outer.right - outer.left;
+    int height = outer.bottom - outer.top;
+    ::SetWindowPos(frame, nullptr, 0, 0, width, height, flags);
+    // A menu bar wider than the frame wraps onto more lines than the one
+    // counted above: whatever the client area still lacks is added once.
+    RECT client{};
+    ::GetClientRect(frame, &client);
+    if (client.right < wanted.right || client.bottom < wanted.bottom) {
+        width += std::max(0L, wanted.right - client.right);
+        height += std::max(0L, wanted.bottom - client.bottom);
+        ::SetWindowPos(frame, nullptr, 0, 0, width, height, flags);
+    }
 }
 
 HMENU Win32Frame::BuildMenu(UINT id) {
@@ -155,15 +226,9 @@ void Win32Frame::LayOut(HWND frame) {
     ::GetClientRect(frame, &client);
     int top = 0;
     HWND view = ::GetDlgItem(frame, static_cast<int>(AFX_IDW_PANE_FIRST));
-    for (HWND child = ::GetWindow(frame, GW_CHILD); child;
-         child = ::GetWindow(child, GW_HWNDNEXT)) {
-        wchar_t className[32] = L"";
-        ::GetClassNameW(child, className, 32);
-        if (::lstrcmpiW(className, TOOLBARCLASSNAMEW) != 0) continue;
-        ::SendMessageW(child, TB_AUTOSIZE, 0, 0);
-        RECT bar{0, 0, 0, 0};
-        if (::IsWindowVisible(child)) ::GetWindowRect(child, &bar);
-        top += bar.bottom - bar.top;
+    for (HWND bar : ToolBarsOf(frame)) {
+        ::SendMessageW(bar, TB_AUTOSIZE, 0, 0);
+        top += BarHeight(bar);
     }
     if (view) {
         ::MoveWindow(view, 0, top, client.right, std::max(0L, client.bottom - top), TRUE);

@@ -20,9 +20,17 @@ public:
     // Lays the frame's toolbars along the top and its view below them.
     static void LayOut(HWND frame);
     bool PreDispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    // The form's window size as the view was made, in the system's pixels
+    // (the view's creation tells it); a view without a form takes whatever
+    // size it is given.
+    void SetFormSize(SIZE size) { formSize = size; }
 
 private:
     HMENU BuildMenu(UINT id);
+    // Sizes the frame so that its client area holds the toolbars and the
+    // form whole, whatever the system's caption, borders and menu bar take.
+    void FitToForm(bool hasMenu);
+    SIZE formSize{0, 0};
     // The window's icons, destroyed with the part (after its window).
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;

@@ -38,7 +38,13 @@ std::unique_ptr<NativeFont> MakePointFont(int tenths, const std::string& faceCp9
     LOGFONTW font{};
     font.lfHeight = -::MulDiv(tenths, SystemDpi(), 720);
     font.lfWeight = FW_NORMAL;
-    font.lfCharSet = DEFAULT_CHARSET;
+    // DEFAULT_CHARSET stands for the character set of the system's ANSI code
+    // page, but this program's texts are code page 932 whatever the system's
+    // is. Asked for by its character set, the mapper finds a face with
+    // Japanese glyphs on any system that has one; with DEFAULT_CHARSET and
+    // no face name, a Western default face shows "Ｅ" as a missing-glyph box
+    // (Wine with only the templates' faces mapped to a Japanese font).
+    font.lfCharSet = SHIFTJIS_CHARSET;
     font.lfQuality = DEFAULT_QUALITY;
     const std::wstring face = FromCp932(faceCp932);
     face.copy(font.lfFaceName, LF_FACESIZE - 1);

@@ -27,7 +27,8 @@ private:
     bool owns;
 };
 
-// `tenths` of a point at the system's resolution.
+// `tenths` of a point at the system's resolution; an empty face is the
+// system's default face for Japanese text (the program's code page).
 std::unique_ptr<NativeFont> MakePointFont(int tenths, const std::string& faceCp932);
 // A font of the layer's own (a template's font fitted to its face).
 bool CreateFontFromLogFont(CFont& font, const LOGFONTW& record);

@@ -2,6 +2,7 @@
 // a form view a child dialog of its frame, laid out by the system's dialog
 // manager.
 #include "platform/framework/Frame.h"
+#include "platform/win32/FrameWin32.h"
 #include "platform/win32/WindowLayerWin32.h"
 #include "platform/win32/WndWin32.h"
 #include "platform/win32/internal/DialogTemplateWin32.h"
@@ -39,6 +40,14 @@ bool Win32WindowLayer::CreateView(CView& view, CWnd& parent, UINT id, const CREA
     }
     if (!hwnd) return false;
     LayerAccess::WindowMade(view);
+    // A form comes out of the dialog manager at its template's size, which
+    // the frame sizes itself by; any other view has none until the frame
+    // lays it out.
+    if (auto* frame = dynamic_cast<Win32Frame*>(LayerAccess::Native(parent)); frame && form) {
+        RECT made{};
+        ::GetWindowRect(hwnd, &made);
+        frame->SetFormSize(SIZE{made.right - made.left, made.bottom - made.top});
+    }
     // One sunken edge, the view's: the frame gives its own up, as a frame
     // with a view always has.
     if (dynamic_cast<CFrameWnd*>(&parent) && (window->ExStyle() & WS_EX_CLIENTEDGE)) {

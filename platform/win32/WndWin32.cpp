@@ -400,7 +400,9 @@ void Win32Window::FitTemplateFont() {
         ::SetWindowPos(child, nullptr, x(d.x), y(d.y), x(d.cx), y(d.cy),
                        SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    if (tmpl && !(Style() & WS_CHILD)) {
+    // A form too (a child), so that the frame that holds it finds it at the
+    // size it is laid out at.
+    if (tmpl) {
         RECT outer{0, 0, x(tmpl->cx), y(tmpl->cy)};
         ::AdjustWindowRectEx(&outer, Style(), FALSE, ExStyle());
         ::SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,

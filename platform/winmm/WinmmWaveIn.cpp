@@ -4,7 +4,6 @@
 #include <chrono>
 #include <mutex>
 
-#include "platform/core/CaptureQueue.h"
 #include "platform/core/DeviceName.h"
 #include "platform/core/PostToWindow.h"
 #include "platform/winmm/WinmmCalls.h"

@@ -63,11 +63,30 @@ TEST(AnalyzerRecord, RangesGiveTheirBandEdges) {
     EXPECT_EQ(a->bandEdges[23], 6831);
 }
 
-TEST(AnalyzerRecord, ComputeBandEdgesTruncatesTheStepOnce) {
-    auto a = std::make_unique<CPitchAnalyzer>();
-    a->ComputeBandEdges(40.0);  // 29.72 bins: 29 per band, not 29.72 * i rounded
-    EXPECT_EQ(Edges(*a), EdgesOfStep(29));
-    EXPECT_EQ(a->range, kMiddle);  // only the edges change
+// The step is the band width over the bin width of the moment, truncated
+// once: every band spans the same whole number of bins, never the exact
+// step times the band's index, rounded.
+TEST(AnalyzerRecord, SetRangeTruncatesTheStepOnceAtTheCurrentBinWidth) {
+    struct Case {
+        std::uint32_t sampleRate;
+        std::int32_t range;
+        std::int32_t step;
+        std::int32_t lastEdge;
+    };
+    const Case cases[] = {
+        {44100, kLow, 29, 667},      // 29.72 bins; 29.72 * 23 would be 683.6
+        {48000, kLow, 27, 621},      // 27.31 bins; 27.31 * 23 would be 628.1
+        {48000, kMiddle, 68, 1564},  // 68.27 bins
+        {22050, kHigh, 594, 13662},  // 594.44 bins
+    };
+    for (const Case& c : cases) {
+        auto a = std::make_unique<CPitchAnalyzer>();
+        a->SetSampleRate(c.sampleRate);
+        a->SetRange(c.range);
+        EXPECT_EQ(Edges(*a), EdgesOfStep(c.step)) << c.sampleRate << " Hz, range " << c.range;
+        EXPECT_EQ(a->bandEdges[kBandEdgeCount - 1], c.lastEdge);
+        EXPECT_EQ(a->range, c.range);
+    }
 }
 
 // Setters that only store a value leave the tables, arrays and ring alone.

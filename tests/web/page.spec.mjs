@@ -82,6 +82,8 @@ test("settings are kept between visits, and the language follows the browser and
   await page.goto(server.url);
   await page.waitForSelector('body[data-ready="true"]');
   await expect(page.getByTestId("big-note")).toHaveText("Click to start!");
+  // A phone in portrait: nothing wider than the screen.
+  expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBeLessThanOrEqual(360);
   await page.getByTestId("notation").selectOption("4");
   await page.getByTestId("noise").fill("30");
   await page.getByTestId("noise").press("Tab");

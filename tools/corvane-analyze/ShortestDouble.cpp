@@ -19,7 +19,11 @@ struct Decimal {
     std::string Scientific() const {
         std::string out = negative ? "-" : "";
         out += digits.substr(0, 1);
-        if (digits.size() > 1) out += "." + digits.substr(1);
+        // Appended piece by piece, as in AppendShortestDoubleByPrintf.
+        if (digits.size() > 1) {
+            out += '.';
+            out.append(digits, 1);
+        }
         char tail[16];
         std::snprintf(tail, sizeof tail, "e%c%02d", exponent < 0 ? '-' : '+',
                       exponent < 0 ? -exponent : exponent);
@@ -80,21 +84,27 @@ void AppendShortestDoubleByPrintf(std::string& out, double value) {
     while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
 
     const int count = static_cast<int>(d.digits.size());
-    std::string fixed;
+    // Built by appending only: GCC 12 warns falsely (-Wrestrict) about
+    // inserting into or concatenating std::strings inlined at -O3, as the
+    // mingw-w64 build does.
+    std::string fixed = d.negative ? "-" : "";
     if (d.exponent < 0) {
-        fixed = "0." + std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + d.digits;
+        fixed += "0.";
+        fixed.append(static_cast<std::size_t>(-d.exponent - 1), '0');
+        fixed += d.digits;
     } else if (d.exponent + 1 >= count) {
         // A whole number in fixed notation is written with its exact digits
         // (2^55 is "36028797018963968", not "...970"), as std::to_chars does;
         // it has as many digits as the padded shortest form.
         char whole[400];
         std::snprintf(whole, sizeof whole, "%.0f", std::fabs(value));
-        fixed = whole;
+        fixed += whole;
     } else {
         const auto point = static_cast<std::size_t>(d.exponent + 1);
-        fixed = d.digits.substr(0, point) + "." + d.digits.substr(point);
+        fixed.append(d.digits, 0, point);
+        fixed += '.';
+        fixed.append(d.digits, point);
     }
-    if (d.negative) fixed.insert(0, "-");
     const std::string scientific = d.Scientific();
     out += fixed.size() <= scientific.size() ? fixed : scientific;
 }

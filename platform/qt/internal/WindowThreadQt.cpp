@@ -73,7 +73,10 @@ public:
     LPARAM lParam;
 };
 
-int pumpDepth = 0;  // window thread only
+// Nesting depth of PumpMessagesUntil (window thread only); while it is above
+// 0 a WM_CLOSE is held back, so that a window is never destroyed under a
+// waiting handler.
+int pumpDepth = 0;
 struct HeldMessage {
     std::uint64_t serial;
     UINT message;

@@ -2,6 +2,7 @@
 // code page 932 texts as the wide calls get them.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/win32/ApplicationWin32.h"
@@ -36,9 +37,33 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"FullWidthE", "\x82\x64", L"\uFF25"}),
     [](const testing::TestParamInfo<TextCase>& param) { return param.param.name; });
 
-TEST(Cp932Text, ACharacterOutsideTheCodePageBecomesAQuestionMark) {
-    EXPECT_EQ(platform::ToCp932(L"A\u20ACB"), "A?B");  // the euro sign
+// A character that code page 932 lacks becomes "?", never a look-alike that
+// the system's best-fit table offers for many of them.
+struct OutsideCase {
+    const char* name;
+    std::wstring utf16;
+    std::string cp932;
+};
+
+void PrintTo(const OutsideCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class OutsideTheCodePage : public testing::TestWithParam<OutsideCase> {};
+
+TEST_P(OutsideTheCodePage, BecomesAQuestionMark) {
+    EXPECT_EQ(platform::ToCp932(GetParam().utf16), GetParam().cp932);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, OutsideTheCodePage,
+    testing::Values(OutsideCase{"EuroSign", L"A\u20ACB", "A?B"},  // no best fit either
+                    OutsideCase{"AcuteE", L"caf\u00E9", "caf?"},  // best fit: "e"
+                    OutsideCase{"RingA", L"\u00C5ngstr\u00F6m", "?ngstr?m"},
+                    OutsideCase{"CopyrightSign", L"\u00A9 1.0", "? 1.0"},  // best fit: "c"
+                    // Best fit: the full-width katakana middle dot, 81 45.
+                    OutsideCase{"MiddleDot", L"A\u00B7B", "A?B"}),
+    [](const testing::TestParamInfo<OutsideCase>& param) { return param.param.name; });
 
 }  // namespace
 
