@@ -40,8 +40,8 @@ step() { echo; echo "=== $* ==="; }
 with_x=(xvfb-run -a -s "-screen 0 1024x768x24")
 
 # Tests that need a sound server (each starts one of its own) or an X server,
-# of build preset $1 (its test preset "$1-live" selects them and runs them one
-# at a time: they share the X server and the machine's real-time audio). The
+# of build preset $1 (its test preset "$1-live" selects them; the audio tests
+# run three at a time, each x11 test alone, as they share the X server). The
 # other arguments wrap the run (the Windows tests' virtual sound source).
 live_tests() {
   local preset=$1
