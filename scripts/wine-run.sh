@@ -47,6 +47,11 @@ fi
 prefix=$(realpath -m "$prefix")
 
 export WINEPREFIX="$prefix"
+# A test group's own X server (scripts/x-server.sh), where it has one.
+if ! $stop && [ -f "$prefix.xdisplay" ]; then
+  DISPLAY=$(cat "$prefix.xdisplay")
+  export DISPLAY
+fi
 export WINEDEBUG=${WINEDEBUG:--all}
 # No prompts to install Mono or Gecko; no menu entries for the prefix.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
