@@ -61,6 +61,14 @@ for preset in ci asan tsan; do
   ctest --preset "$preset" -j "$jobs"
 done
 
+# The ThreadSanitizer build makes only the programs of its tests
+# (corvane_thread_checked): it must have every one that the release build has.
+total() { ctest --preset "$@" -N | sed -nE 's/^Total Tests: ([0-9]+)$/\1/p'; }
+if [ "$(total tsan)" != "$(total ci -L threaded)" ] || [ "$(total tsan-live)" != "$(total ci-live)" ]; then
+  echo "test.sh: the tsan build lacks a threaded or live test program: name it with corvane_thread_checked" >&2
+  exit 1
+fi
+
 # The live tests on every build, the sanitizers' too.
 for preset in ci asan tsan; do
   live_tests "$preset"
