@@ -15,9 +15,20 @@ const RECORDINGS = [
   "tone-quiet.wav", "noise.wav", "stereo.wav", "e2-a2.wav",
 ];
 
+// The loader is a classic script that exports itself to CommonJS. The
+// project's package.json makes every .js file an ES module, and Node.js 18
+// (Debian 12's) cannot require() one, so it runs here as CommonJS would run it.
+function loadScript(file) {
+  const module = { exports: {} };
+  const run = new Function("require", "module", "exports", "__filename", "__dirname",
+    fs.readFileSync(file, "utf8"));
+  run(require, module, module.exports, file, path.dirname(file));
+  return module.exports;
+}
+
 let engine;
 test.beforeAll(async () => {
-  const CorvaneEngine = require(path.join(SITE, "corvane-engine.js"));
+  const CorvaneEngine = loadScript(path.join(SITE, "corvane-engine.js"));
   // Under node the loader cannot fetch a file path: it gets the bytes.
   engine = await CorvaneEngine({ wasmBinary: fs.readFileSync(path.join(SITE, "corvane-engine.wasm")) });
 });
