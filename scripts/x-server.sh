@@ -21,7 +21,6 @@ stop() {
 case "$1" in
   start)
     stop
-    rm -f "$file.number"
     # Xvfb picks a free display and writes its number to descriptor 3. Its
     # output goes nowhere: ctest would otherwise wait for it to end.
     setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
