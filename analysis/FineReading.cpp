@@ -28,6 +28,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
 
 #include "analysis/Fft.h"
 #include "analysis/NoteTable.h"
@@ -61,6 +62,9 @@ constexpr double kHighestNote = 4500;  // Hz, above C8 (4186 Hz)
 constexpr double kKeyMaximumShare = 0.9;
 // A key maximum below this is no note (noise, or a note's decay into it).
 constexpr double kLeastClarity = 0.6;
+// Just after an onset the refinement's long frames do not hold the note
+// clearly yet; a choice this clear is given on its own then.
+constexpr double kChoiceAloneClarity = 0.9;
 
 // The refinement's frame lengths: the smallest power of two that holds
 // kPeriodsPerFrame periods, so partials lie at least that many bins apart.
@@ -80,7 +84,7 @@ constexpr double kMostResidualCents = 20.0;
 constexpr double kMostRefinementCents = 30.0;
 // A partial of a lower note must lie this close to where the fitted law puts
 // it to move the choice down.
-constexpr double kSubPartialCents = 15.0;
+constexpr double kSubPartialCents = 10.0;
 
 // Cents per unit of ln(ratio).
 constexpr double kCentsPerNeper = 1200.0 / kLn2;
@@ -115,6 +119,7 @@ struct FramePair {
     int length = 0;  // M
     double binHz = 0;
     std::vector<double> magnitude;  // |A[k]| + |B[k]|, k < M / 2
+    std::vector<double> newest;     // |B[k]|
     std::vector<double> advance;    // phase advance beyond k * pi, (-pi, pi]
 };
 
@@ -134,6 +139,9 @@ struct CFineReader::State {
     std::int64_t decimatedCount = 0;
     std::int64_t pushed = 0;
     std::int64_t sinceStep = 0;
+    std::int32_t shownNote = -1;  // the last reading's note
+    int lastNote = -1;            // the last note read, through readings of none
+    std::int64_t changeAt = -1;   // decimated sample where the last change of note may lie
 
     std::int32_t a4 = 440;
     double noteTable[kNoteCount] = {};
@@ -155,9 +163,12 @@ struct CFineReader::State {
     std::int64_t InputStartOf(std::int64_t decimatedIndex) const;
     Choice Choose();
     void TransformFrames(int length);
-    bool FindPartial(double expected, double& frequency, double& magnitude, double& floor) const;
-    bool Refine(double estimate, double& f1, double& strength, int& frameLength);
+    bool FindPartial(double expected, const std::vector<double>& spectrum, double& frequency,
+                     double& magnitude, double& floor) const;
+    bool Refine(double estimate, double& f1, double& strength, int& frameLength, double& searched,
+                int depth = 0);
     bool LowerNoteHeard(double n, double f1, double b) const;
+    int NearestNote(double frequency) const;
     FineReading Read();
 };
 
@@ -191,6 +202,9 @@ void CFineReader::State::Clear() {
     decimatedCount = 0;
     pushed = 0;
     sinceStep = 0;
+    shownNote = -1;
+    lastNote = -1;
+    changeAt = -1;
 }
 
 void CFineReader::State::Append(double sample) {
@@ -327,6 +341,7 @@ void CFineReader::State::TransformFrames(int length) {
     pair.binHz = decimatedRate / static_cast<double>(length);
     pair.magnitude.assign(static_cast<std::size_t>(half), 0.0);
     pair.advance.assign(static_cast<std::size_t>(half), 0.0);
+    pair.newest.assign(static_cast<std::size_t>(half), 0.0);
     for (int k = 1; k < half; ++k) {
         const auto u = static_cast<std::size_t>(k);
         const auto v = static_cast<std::size_t>(length - k);
@@ -341,12 +356,13 @@ void CFineReader::State::TransformFrames(int length) {
         double pi = bi * ar - br * ai;
         if (k % 2 != 0) pr = -pr, pi = -pi;
         pair.advance[u] = PlainAtan2(pi, pr);
-        pair.magnitude[u] = std::sqrt(ar * ar + ai * ai) + std::sqrt(br * br + bi * bi);
+        pair.newest[u] = std::sqrt(br * br + bi * bi);
+        pair.magnitude[u] = std::sqrt(ar * ar + ai * ai) + pair.newest[u];
     }
 }
 
-bool CFineReader::State::FindPartial(double expected, double& frequency, double& magnitude,
-                                     double& floor) const {
+bool CFineReader::State::FindPartial(double expected, const std::vector<double>& spectrum,
+                                     double& frequency, double& magnitude, double& floor) const {
     const int half = pair.length / 2;
     const double center = expected / pair.binHz;
     const double reach = 1.5 + 0.02 * center;
@@ -355,19 +371,17 @@ bool CFineReader::State::FindPartial(double expected, double& frequency, double&
     if (low > high) return false;
     int best = low;
     for (int k = low; k <= high; ++k) {
-        if (pair.magnitude[static_cast<std::size_t>(k)] >
-            pair.magnitude[static_cast<std::size_t>(best)])
+        if (spectrum[static_cast<std::size_t>(k)] > spectrum[static_cast<std::size_t>(best)])
             best = k;
     }
     const auto b = static_cast<std::size_t>(best);
-    if (pair.magnitude[b] < pair.magnitude[b - 1] || pair.magnitude[b] < pair.magnitude[b + 1])
-        return false;
+    if (spectrum[b] < spectrum[b - 1] || spectrum[b] < spectrum[b + 1]) return false;
     // The floor: the median of the bins 3 to 8 away on either side.
     std::array<double, 12> around{};
     std::size_t count = 0;
     for (int d = 3; d <= 8; ++d) {
         for (const int k : {best - d, best + d}) {
-            if (k >= 1 && k < half) around[count++] = pair.magnitude[static_cast<std::size_t>(k)];
+            if (k >= 1 && k < half) around[count++] = spectrum[static_cast<std::size_t>(k)];
         }
     }
     // An insertion sort: few values, all finite.
@@ -383,14 +397,16 @@ bool CFineReader::State::FindPartial(double expected, double& frequency, double&
     floor = count == 0 ? 0.0
                        : (count % 2 ? around[count / 2]
                                     : 0.5 * (around[count / 2 - 1] + around[count / 2]));
-    magnitude = pair.magnitude[b];
+    magnitude = spectrum[b];
     // The phase advance beyond the bin's own, in bins: d = M / 2, so one
     // bin of frequency advances the phase by pi.
     frequency = (static_cast<double>(best) + pair.advance[b] / kPi) * pair.binHz;
     return true;
 }
 
-bool CFineReader::State::Refine(double estimate, double& f1, double& strength, int& frameLength) {
+bool CFineReader::State::Refine(double estimate, double& f1, double& strength, int& frameLength,
+                                double& searched, int depth) {
+    searched = estimate;
     const double fs = decimatedRate;
     int length = kShortestFrame;
     while (length < kLongestFrame && static_cast<double>(length) < kPeriodsPerFrame * fs / estimate)
@@ -409,7 +425,7 @@ bool CFineReader::State::Refine(double estimate, double& f1, double& strength, i
         const double expected = nn * std::sqrt(a + b * nn * nn);
         if (expected > highestPartial) break;
         double frequency = 0, magnitude = 0, floor = 0;
-        if (!FindPartial(expected, frequency, magnitude, floor)) continue;
+        if (!FindPartial(expected, pair.magnitude, frequency, magnitude, floor)) continue;
         const double ratio = floor > 0 ? magnitude / floor : 1e9;
         if (ratio < kPartialRatio) continue;
         if (AbsoluteValue(RoughCents(frequency / expected)) > 3.0 * kMostResidualCents + 30.0)
@@ -424,6 +440,13 @@ bool CFineReader::State::Refine(double estimate, double& f1, double& strength, i
         }
     }
     if (count == 0 || top < kLeastPeakRatio) return false;
+    // Only every second (or third) partial found: the note is that many
+    // times higher than the choice (its lag was a multiple of the period).
+    int common = static_cast<int>(partials[0].n);
+    for (int i = 1; i < count; ++i)
+        common = std::gcd(common, static_cast<int>(partials[static_cast<std::size_t>(i)].n));
+    if (common > 1 && depth < 2)
+        return Refine(estimate * common, f1, strength, frameLength, searched, depth + 1);
 
     // Weighted least squares of y = (f_n / n)^2 = a + b n^2, dropping the
     // partial furthest from the law while it is further than allowed.
@@ -470,8 +493,8 @@ bool CFineReader::State::Refine(double estimate, double& f1, double& strength, i
     for (const double divisor : {2.0, 3.0}) {
         if (LowerNoteHeard(divisor, f1, b / a)) {
             const double lower = std::sqrt(a) / divisor;
-            if (lower < kLowestNote) break;
-            return Refine(lower, f1, strength, frameLength);
+            if (lower < kLowestNote || depth >= 2) break;
+            return Refine(lower, f1, strength, frameLength, searched, depth + 1);
         }
     }
     return true;
@@ -482,6 +505,7 @@ bool CFineReader::State::LowerNoteHeard(double divisor, double f1, double stretc
     // law, where a note divisor times lower has partials of its own.
     const double f0 = f1 / std::sqrt(1.0 + stretch);
     int found = 0;
+    int checkable = 0;
     for (int m = 1; m <= 5; ++m) {
         if (m % static_cast<int>(divisor) == 0) continue;
         const double n = static_cast<double>(m) / divisor;
@@ -497,47 +521,75 @@ bool CFineReader::State::LowerNoteHeard(double divisor, double f1, double stretc
                 best = j;
         }
         double frequency = 0, magnitude = 0, floor = 0;
-        if (!FindPartial(static_cast<double>(best) * pair.binHz, frequency, magnitude, floor))
+        // In the newest frame alone: just after a note change the older
+        // frame may still hold a note whose partials fall here.
+        if (!FindPartial(static_cast<double>(best) * pair.binHz, pair.newest, frequency, magnitude,
+                         floor)) {
             continue;
+        }
         if (floor > 0 && magnitude / floor < kPartialRatio) continue;
         if (AbsoluteValue(RoughCents(frequency / expected)) > kSubPartialCents) continue;
         ++found;
     }
-    return found > 0;
+    // One partial in the right place can be chance (noise, a hum): two are
+    // asked for where two can be seen.
+    return found >= std::min(2, checkable) && found > 0;
+}
+
+int CFineReader::State::NearestNote(double frequency) const {
+    // Between the geometric midpoints of its neighbours.
+    int index = 0;
+    while (index + 1 < kNoteCount &&
+           frequency * frequency > noteTable[index] * noteTable[index + 1])
+        ++index;
+    return index;
 }
 
 FineReading CFineReader::State::Read() {
     FineReading reading;
     reading.end = pushed;
     reading.start = InputStartOf(decimatedCount - kChoiceWindow);
+    const std::int32_t before = shownNote;
+    shownNote = -1;  // until a note is read below
     const Choice choice = Choose();
     if (choice.frequency <= 0) return reading;
 
     double f1 = 0, strength = 0;
     int frameLength = 0;
-    double frequency = choice.frequency;
-    if (Refine(choice.frequency, f1, strength, frameLength)) {
-        if (AbsoluteValue(RoughCents(f1 / choice.frequency)) <= kMostRefinementCents ||
-            AbsoluteValue(RoughCents(choice.frequency / f1)) <= kMostRefinementCents) {
-            frequency = f1;
-            reading.start = InputStartOf(decimatedCount - frameLength - frameLength / 2);
-        } else if (f1 < choice.frequency * 0.75) {
-            // The refinement moved the note down: trust its note, with the
-            // reading of the lower note.
-            frequency = f1;
-            reading.start = InputStartOf(decimatedCount - frameLength - frameLength / 2);
-        }
-    } else {
+    double searched = 0;
+    bool refined = false;
+    if (Refine(choice.frequency, f1, strength, frameLength, searched)) {
+        // A refinement far from where it looked is not trusted: the frames
+        // still hold what sounded before, and the choice is given. It may
+        // have looked an octave or a twelfth away from the choice, when the
+        // partials said so.
+        refined = AbsoluteValue(RoughCents(f1 / searched)) <= kMostRefinementCents;
+    } else if (choice.clarity < kChoiceAloneClarity) {
         return reading;
     }
-
-    // The nearest note, between the geometric midpoints of its neighbours.
-    int index = 0;
-    while (index + 1 < kNoteCount &&
-           frequency * frequency > noteTable[index] * noteTable[index + 1]) {
-        ++index;
+    double frequency = refined ? f1 : choice.frequency;
+    int index = NearestNote(frequency);
+    // After a change of note the refinement waits until its frames lie
+    // after the change; until then the choice's short window is read.
+    if (index != lastNote && lastNote >= 0) changeAt = decimatedCount - kChoiceWindow;
+    lastNote = index;
+    if (refined && decimatedCount - frameLength - frameLength / 2 < changeAt) {
+        refined = false;
+        frequency = choice.frequency;
+        index = NearestNote(frequency);
     }
+    if (refined) reading.start = InputStartOf(decimatedCount - frameLength - frameLength / 2);
+#ifdef FINE_DEBUG
+    std::fprintf(stderr, "%.3f choice %.3f clarity %.3f refined %.3f M %d\n",
+                 static_cast<double>(pushed) / rate, choice.frequency, choice.clarity, f1,
+                 frameLength);
+#endif
+
     if (index < 1 || index > 88) return reading;
+    // A note that follows another is shown from its second reading on: the
+    // first one's frames straddle the change and may belong to neither.
+    shownNote = index;
+    if (before >= 0 && before != index) return reading;
     reading.heard = true;
     reading.frequency = frequency;
     reading.noteIndex = index;
