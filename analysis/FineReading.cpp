@@ -47,7 +47,7 @@ constexpr int kTaps = 64;
 constexpr double kCutoffShare = 0.41;
 // Partials above this share of the decimated rate are not used: the filter's
 // transition band starts there.
-constexpr double kHighestPartialShare = 0.36;
+constexpr double kHighestPartialShare = 0.4;
 
 // Decimated samples kept: the longest refinement span (1.5 * 4096) and a
 // step's worth more.
@@ -68,9 +68,9 @@ constexpr double kChoiceAloneClarity = 0.9;
 
 // The refinement's frame lengths: the smallest power of two that holds
 // kPeriodsPerFrame periods, so partials lie at least that many bins apart.
-constexpr int kShortestFrame = 1024;
+constexpr int kShortestFrame = 512;
 constexpr int kLongestFrame = 4096;
-constexpr double kPeriodsPerFrame = 12.0;
+constexpr double kPeriodsPerFrame = 16.0;
 constexpr int kMostPartials = 12;
 // A partial counts when its peak stands this many times above the median of
 // the bins around it (15 dB in amplitude); the strongest must stand
@@ -148,8 +148,8 @@ struct CFineReader::State {
 
     // One transform object per length, so that none rebuilds its tables.
     CFft choiceFft;
-    std::array<CFft, 3> frameFft;
-    std::array<std::vector<double>, 3> hann;
+    std::array<CFft, 4> frameFft;
+    std::array<std::vector<double>, 4> hann;
     std::vector<double> re, im;
     FramePair pair;
 
@@ -316,7 +316,8 @@ void CFineReader::State::TransformFrames(int length) {
     // is the real part and B the imaginary part of one transform, and the
     // two spectra are separated by their symmetry.
     const int half = length / 2;
-    const std::size_t slot = length == 1024 ? 0 : (length == 2048 ? 1 : 2);
+    std::size_t slot = 0;  // 512, 1024, 2048, 4096
+    while ((kShortestFrame << slot) < length) ++slot;
     std::vector<double>& window = hann[slot];
     if (window.empty()) {
         window.resize(static_cast<std::size_t>(length));
