@@ -139,13 +139,15 @@ int Score(const std::string& dir, const std::string& readingsDir, bool small,
     }
     const testsupport::FineScore s = testsupport::ScoreFine(takes, readings);
     if (json) {
+        // The latency of a note never read is infinite: written as -1.
+        const auto bounded = [](double v) { return std::isfinite(v) ? v : -1.0; };
         std::printf(
             "{\"label\":\"%s\",\"median_cents\":%.4f,\"p95_cents\":%.4f,\"gross_pct\":%.3f,"
             "\"rate_per_s\":%.2f,\"latency_median_s\":%.4f,\"latency_max_s\":%.4f,\"never_read\":%"
             "d,"
             "\"notes\":%d,\"quiet_pct\":%.3f}\n",
             label.c_str(), s.medianCents, s.p95Cents, 100.0 * s.grossShare, s.readingsPerSecond,
-            s.latencyMedian, s.latencyWorst, s.notesNeverRead, s.notes,
+            bounded(s.latencyMedian), bounded(s.latencyWorst), s.notesNeverRead, s.notes,
             s.quietSteps
                 ? 100.0 * static_cast<double>(s.quietReadings) / static_cast<double>(s.quietSteps)
                 : 0.0);

@@ -104,6 +104,12 @@ TEST(FineReading, ChoosesTheNoteWithItsOctave) {
     ChoiceCase weak{"WeakFundamentalA1", OneNote("A1", 55.0, 1e-4), 13};
     weak.recording.notes[0].fundamental = 0.03;
     cases.push_back(weak);
+    // Partial 1 and the odd partials weak: the waveform nearly repeats at
+    // half the period, and the note is the lower one all the same.
+    ChoiceCase hollow{"HollowG2", OneNote("G2", 97.999, 1e-4), 23};
+    hollow.recording.notes[0].fundamental = 0.1;
+    hollow.recording.notes[0].oddPartials = 0.12;
+    cases.push_back(hollow);
     ChoiceCase hum{"HumUnderE1", OneNote("E1", 41.203, 1.5e-4), 8};
     hum.recording.humLevel = 0.2 * hum.recording.notes[0].rms;
     cases.push_back(hum);
