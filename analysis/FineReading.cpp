@@ -120,7 +120,6 @@ struct FramePair {
     double binHz = 0;
     std::vector<double> magnitude;  // |A[k]| + |B[k]|, k < M / 2
     std::vector<double> newest;     // |B[k]|
-    std::vector<double> advance;    // phase advance beyond k * pi, (-pi, pi]
 };
 
 }  // namespace
@@ -168,6 +167,7 @@ struct CFineReader::State {
     bool Refine(double estimate, double& f1, double& strength, int& frameLength, double& searched,
                 int depth = 0);
     bool LowerNoteHeard(double n, double f1, double b) const;
+    double Advance(int k) const;
     int NearestNote(double frequency) const;
     FineReading Read();
 };
@@ -341,7 +341,6 @@ void CFineReader::State::TransformFrames(int length) {
     pair.length = length;
     pair.binHz = decimatedRate / static_cast<double>(length);
     pair.magnitude.assign(static_cast<std::size_t>(half), 0.0);
-    pair.advance.assign(static_cast<std::size_t>(half), 0.0);
     pair.newest.assign(static_cast<std::size_t>(half), 0.0);
     for (int k = 1; k < half; ++k) {
         const auto u = static_cast<std::size_t>(k);
@@ -351,12 +350,6 @@ void CFineReader::State::TransformFrames(int length) {
         const double ai = 0.5 * (im[u] - im[v]);
         const double br = 0.5 * (im[u] + im[v]);
         const double bi = 0.5 * (re[v] - re[u]);
-        // B conj(A): its angle is the phase advance over half a frame, which
-        // for bin k alone is k * pi; the sign flip on odd k takes that off.
-        double pr = br * ar + bi * ai;
-        double pi = bi * ar - br * ai;
-        if (k % 2 != 0) pr = -pr, pi = -pi;
-        pair.advance[u] = PlainAtan2(pi, pr);
         pair.newest[u] = std::sqrt(br * br + bi * bi);
         pair.magnitude[u] = std::sqrt(ar * ar + ai * ai) + pair.newest[u];
     }
@@ -401,7 +394,7 @@ bool CFineReader::State::FindPartial(double expected, const std::vector<double>&
     magnitude = spectrum[b];
     // The phase advance beyond the bin's own, in bins: d = M / 2, so one
     // bin of frequency advances the phase by pi.
-    frequency = (static_cast<double>(best) + pair.advance[b] / kPi) * pair.binHz;
+    frequency = (static_cast<double>(best) + Advance(best) / kPi) * pair.binHz;
     return true;
 }
 
@@ -535,6 +528,24 @@ bool CFineReader::State::LowerNoteHeard(double divisor, double f1, double stretc
     // One partial in the right place can be chance (noise, a hum): two are
     // asked for where two can be seen.
     return found >= std::min(2, checkable) && found > 0;
+}
+
+double CFineReader::State::Advance(int k) const {
+    // The phase advance of bin k from frame A to frame B beyond k * pi, in
+    // (-pi, pi]: the angle of B[k] conj(A[k]), with A and B taken from the
+    // joint transform Z as in TransformFrames.
+    const auto u = static_cast<std::size_t>(k);
+    const auto v = static_cast<std::size_t>(pair.length - k);
+    const double ar = 0.5 * (re[u] + re[v]);
+    const double ai = 0.5 * (im[u] - im[v]);
+    const double br = 0.5 * (im[u] + im[v]);
+    const double bi = 0.5 * (re[v] - re[u]);
+    double pr = br * ar + bi * ai;
+    double pi = bi * ar - br * ai;
+    // For bin k alone the advance over half a frame is k * pi: on odd k the
+    // sign flip takes it off.
+    if (k % 2 != 0) pr = -pr, pi = -pi;
+    return PlainAtan2(pi, pr);
 }
 
 int CFineReader::State::NearestNote(double frequency) const {
