@@ -591,11 +591,6 @@ FineReading CFineReader::State::Read() {
         index = NearestNote(frequency);
     }
     if (refined) reading.start = InputStartOf(decimatedCount - frameLength - frameLength / 2);
-#ifdef FINE_DEBUG
-    std::fprintf(stderr, "%.3f choice %.3f clarity %.3f refined %.3f M %d\n",
-                 static_cast<double>(pushed) / rate, choice.frequency, choice.clarity, f1,
-                 frameLength);
-#endif
 
     if (index < 1 || index > 88) return reading;
     // A note that follows another is shown from its second reading on: the
