@@ -85,6 +85,8 @@ constexpr double kMostRefinementCents = 30.0;
 // A partial of a lower note must lie this close to where the fitted law puts
 // it to move the choice down.
 constexpr double kSubPartialCents = 10.0;
+// ... and stand at least this share of the note's strongest partial.
+constexpr double kSubPartialShare = 0.1;
 
 // Cents per unit of ln(ratio).
 constexpr double kCentsPerNeper = 1200.0 / kLn2;
@@ -498,6 +500,18 @@ bool CFineReader::State::LowerNoteHeard(double divisor, double f1, double stretc
     // The partials m / divisor (m not a multiple of divisor) of the fitted
     // law, where a note divisor times lower has partials of its own.
     const double f0 = f1 / std::sqrt(1.0 + stretch);
+    // The note's own strongest partial among the first four, in the newest
+    // frame: a lower note's partials must be of a like strength, not the
+    // faint remains of a note before (a ringing string, a reverberation).
+    double strongest = 0;
+    for (int n = 1; n <= 4; ++n) {
+        const double nn = static_cast<double>(n);
+        const double at = nn * f0 * std::sqrt(1.0 + stretch * nn * nn) / pair.binHz;
+        const auto k = static_cast<int>(at + 0.5);
+        if (k < 1 || k + 1 >= pair.length / 2) break;
+        for (const int j : {k - 1, k, k + 1})
+            strongest = std::max(strongest, pair.newest[static_cast<std::size_t>(j)]);
+    }
     int found = 0;
     int checkable = 0;
     for (int m = 1; m <= 5; ++m) {
@@ -522,6 +536,7 @@ bool CFineReader::State::LowerNoteHeard(double divisor, double f1, double stretc
             continue;
         }
         if (floor > 0 && magnitude / floor < kPartialRatio) continue;
+        if (magnitude < kSubPartialShare * strongest) continue;
         if (AbsoluteValue(RoughCents(frequency / expected)) > kSubPartialCents) continue;
         ++found;
     }
