@@ -265,7 +265,12 @@ int ScoreNotes(const std::string& notesPath, const std::string& readingsDir) {
             const double c = (Field(line, "start") + Field(line, "end")) / 2;
             if (!(c >= onset + 0.15 && c <= end)) continue;
             ++tally.steps;
-            const double index = Field(line, "noteIndex");
+            double index = Field(line, "noteIndex");
+            const double frequency = Field(line, "frequency");
+            // A reader that gives only a frequency (aubio): its nearest
+            // equal-tempered note at A4 = 440 Hz.
+            if (std::isnan(index) && frequency > 0)
+                index = std::round(12.0 * std::log2(frequency / 440.0)) + 49.0;
             if (std::isnan(index)) continue;
             ++tally.heard;
             if (static_cast<int>(index) == note) ++tally.right;
