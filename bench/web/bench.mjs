@@ -20,7 +20,7 @@ const one = pcm16Frames(e2, e2Info, 0, e2Info.frames);
 const minute = new Int16Array(44100 * 60);
 for (let at = 0; at < minute.length; at += one.length) minute.set(one.subarray(0, Math.min(one.length, minute.length - at)), at);
 const longFile = path.join(FIXTURES, "bench-minute.wav");
-fs.writeFileSync(longFile, wavFile(minute));
+fs.writeFileSync(longFile, wavFile(minute, 44100));
 const blocks = Math.floor(minute.length / 32768);
 
 // Native: the whole tool's run, divided by its blocks (reading and writing
