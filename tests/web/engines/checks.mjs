@@ -164,7 +164,15 @@ export function hookSaves() {
       e.preventDefault();
       const blob = blobs.get(a.href);
       window.corvaneSaved.push(
-        blob.arrayBuffer().then((b) => ({ name: a.download, type: blob.type, bytes: Array.from(new Uint8Array(b)) })),
+        blob.arrayBuffer().then((b) => {
+          // As base64: a long array of numbers is slow through some drivers.
+          const bytes = new Uint8Array(b);
+          let binary = "";
+          for (let i = 0; i < bytes.length; i += 0x8000) {
+            binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+          }
+          return { name: a.download, type: blob.type, base64: btoa(binary) };
+        }),
       );
     },
     true,

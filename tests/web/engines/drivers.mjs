@@ -75,15 +75,31 @@ export async function launchEngine(name, env) {
       env,
       protocolTimeout: 120_000,
     });
-    return new PuppeteerEngine(name, browser);
+    return new PuppeteerEngine(name, browser, env);
   }
   return WebKitEngine.start(env);
 }
 
 class PuppeteerEngine {
-  constructor(name, browser) {
+  constructor(name, browser, env) {
     this.name = name;
     this.browser = browser;
+    this.env = env;
+  }
+
+  // Firefox's WebDriver BiDi cannot set the microphone's permission: a
+  // second Firefox whose settings refuse it. Returns { page, close }.
+  async refusingBrowser() {
+    if (this.name !== "firefox") return null;
+    const browser = await puppeteer.launch({
+      browser: "firefox",
+      executablePath: ENGINES.firefox,
+      headless: true,
+      extraPrefsFirefox: { ...FIREFOX_PREFS, "permissions.default.microphone": 2 },
+      env: this.env,
+    });
+    const page = new PuppeteerPage(this, await browser.newPage());
+    return { page, close: () => browser.close() };
   }
 
   async newPage() {
@@ -220,6 +236,12 @@ class WebKitEngine {
     return new WebKitPage(this);
   }
 
+  // WebKitWebDriver has no permission command, and MiniBrowser grants the
+  // microphone to every page in automation mode.
+  async refusingBrowser() {
+    return null;
+  }
+
   async close() {
     if (this.session) await this.command("DELETE", `/session/${this.session}`).catch(() => {});
     if (this.driver.exitCode === null) {
@@ -325,18 +347,26 @@ class WebKitPage {
 
   async setSize(width, height) {
     this.size = { width, height };
-    if (width >= NARROWEST_WINDOW) {
-      // The window's outer size: the page gets what the window leaves.
-      const inner = await this.evaluate(() => [window.outerWidth - window.innerWidth, window.outerHeight - window.innerHeight])
-        .catch(() => [0, 0]);
-      await this.command("POST", "/window/rect", { width: width + inner[0], height: height + inner[1] });
-    }
+    // The window's outer size: the page (or the frame) gets what the window
+    // leaves, so the frame is seen whole.
+    if (this.inFrame) await this.command("POST", "/frame/parent", {});
+    this.inFrame = false;
+    const inner = await this.evaluate(() => [window.outerWidth - window.innerWidth, window.outerHeight - window.innerHeight])
+      .catch(() => [0, 0]);
+    await this.command("POST", "/window/rect", {
+      width: Math.max(width, NARROWEST_WINDOW) + inner[0],
+      height: height + inner[1],
+    });
     if (this.url) await this.goto(this.url);
   }
 
   async screenshot() {
     if (this.inFrame) {
+      // A click scrolls the frame's page and the host page to bring the
+      // element into view; the picture is of the page's top.
+      await this.evaluate(() => window.scrollTo(0, 0));
       await this.command("POST", "/frame/parent", {});
+      await this.command("POST", "/execute/sync", { script: "window.scrollTo(0, 0);", args: [] });
       const frame = await this.command("POST", "/element", { using: "css selector", value: `#${FRAME_ID}` });
       const png = await this.command("GET", `/element/${Object.values(frame)[0]}/screenshot`);
       await this.command("POST", "/frame", { id: frame });
@@ -363,7 +393,10 @@ export async function waitFor(page, fn, args = [], { timeout = 30_000, what = "t
     } catch (e) {
       last = e;
     }
-    if (Date.now() > until) throw new Error(`timed out waiting for ${what} (last: ${last})`);
+    if (Date.now() > until) {
+      const said = page.console ? `; the console: ${page.console.slice(-5).join(" | ")}` : "";
+      throw new Error(`timed out waiting for ${what} (last: ${last})${said}`);
+    }
     await sleep(100);
   }
 }

@@ -89,7 +89,7 @@ async function saved(page, id) {
   });
   await page.evaluate(savedFiles);
   assert.equal(files.length, 1);
-  return files[0];
+  return { ...files[0], bytes: Buffer.from(files[0].base64, "base64") };
 }
 
 // The colours of the lamps' centres in a screenshot.
@@ -136,7 +136,7 @@ for (const engineName of enginesToTest()) {
         assert.equal(csv, nativeRecords(fixture(name), { format: "csv", ...settings }));
         const file = await saved(page, "save-csv");
         assert.equal(file.name, name.replace(/\.wav$/, ".csv"));
-        assert.equal(Buffer.from(file.bytes).toString("utf8"), csv);
+        assert.equal(file.bytes.toString("utf8"), csv);
       });
     }
 
@@ -208,7 +208,7 @@ for (const engineName of enginesToTest()) {
       assert.ok(published >= 3, `${published} blocks published`);
       const take = await saved(page, "save-take");
       const takePath = path.join(FIXTURES, `take-${engineName}.wav`);
-      fs.writeFileSync(takePath, Buffer.from(take.bytes));
+      fs.writeFileSync(takePath, take.bytes);
       const info = inspectWav(new Uint8Array(take.bytes));
       assert.equal(info.kind, "pcm16");
       assert.equal(info.format.rate, 44100);
@@ -255,14 +255,22 @@ for (const engineName of enginesToTest()) {
 
     test("a refused microphone gets its message, its cause in the console, and the idle picture", async (t) => {
       await openFresh(page, site.url, { width: 800, height: 600 });
+      let refusing = page;
+      let second = null;
       try {
         await page.setMicrophone("denied");
       } catch (e) {
-        t.skip(`${engineName} cannot refuse the microphone under automation: ${e.message}`);
-        return;
+        second = await engine.refusingBrowser();
+        if (!second) {
+          t.skip(`${engineName} cannot refuse the microphone under automation (${e.message.split("\n")[0]})`);
+          return;
+        }
+        t.diagnostic(`${engineName}: refused by a second browser's settings (${e.message.split("\n")[0]})`);
+        refusing = second.page;
+        await openFresh(refusing, site.url, { width: 800, height: 600 });
       }
       try {
-        await page.evaluate(() => {
+        await refusing.evaluate(() => {
           window.corvaneErrors = [];
           const error = console.error.bind(console);
           console.error = (...a) => {
@@ -270,17 +278,18 @@ for (const engineName of enginesToTest()) {
             error(...a);
           };
         });
-        await page.click("start");
-        const message = await waitFor(page, () => {
+        await refusing.click("start");
+        const message = await waitFor(refusing, () => {
           const m = document.querySelector('[data-testid="message"]');
           return !m.hidden && m.textContent;
-        });
+        }, [], { what: "the message" });
         assert.ok(message.includes("マイクの使用が許可されませんでした。"), message);
-        await expectIdle(page);
-        const errors = await page.evaluate(() => window.corvaneErrors);
+        await expectIdle(refusing);
+        const errors = await refusing.evaluate(() => window.corvaneErrors);
         assert.ok(errors.some((e) => /NotAllowedError|SecurityError/.test(e)), errors.join("\n"));
       } finally {
-        await page.setMicrophone("granted");
+        if (second) await second.close();
+        else await page.setMicrophone("granted");
       }
     });
 
@@ -300,20 +309,34 @@ for (const engineName of enginesToTest()) {
       }
     });
 
-    test("an input that goes away while tuning stops the tuner with its message", async () => {
+    test("an input that goes away while tuning stops the tuner with its message", async (t) => {
       await openFresh(page, site.url, { width: 800, height: 600 });
       await page.click("start");
-      await waitFor(page, () => document.querySelector('[data-testid="start"]').dataset.running === "true");
-      // What the browser does when a device is unplugged: the track ends.
-      await page.evaluate(() =>
-        window.corvaneApp.capture.stream.getAudioTracks()[0].dispatchEvent(new Event("ended")),
-      );
-      const message = await waitFor(page, () => {
-        const m = document.querySelector('[data-testid="message"]');
-        return !m.hidden && m.textContent;
+      await waitFor(page, () => document.querySelector('[data-testid="start"]').dataset.running === "true", [], {
+        what: "the tuner to run",
       });
-      assert.equal(message, "音声入力デバイスが使用できなくなりました。");
-      await expectIdle(page);
+      if (engineName === "webkit") {
+        // WebKitGTK's track stays live when the sound server loses every
+        // input (its GStreamer source is not told); the page is given what
+        // the other engines do when a device is unplugged: the track ends.
+        t.diagnostic("webkit: the input is unplugged by an ended event, as its track does not end by itself");
+        await page.evaluate(() =>
+          window.corvaneApp.capture.stream.getAudioTracks()[0].dispatchEvent(new Event("ended")),
+        );
+      } else {
+        // The input unplugged from the sound server.
+        await sound.unplugAll();
+      }
+      try {
+        const message = await waitFor(page, () => {
+          const m = document.querySelector('[data-testid="message"]');
+          return !m.hidden && m.textContent;
+        }, [], { what: "the message" });
+        assert.equal(message, "音声入力デバイスが使用できなくなりました。");
+        await expectIdle(page);
+      } finally {
+        if (engineName !== "webkit") await sound.restoreSink();
+      }
     });
 
     for (const width of [360, 320]) {
