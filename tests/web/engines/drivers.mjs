@@ -250,7 +250,8 @@ class WebKitEngine {
       await Promise.race([ended, sleep(3000)]);
     }
     await this.x.stop();
-    fs.rmSync(this.profile, { recursive: true, force: true });
+    // The browser's last writes (its shader cache) may come after its end.
+    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
 }
 

@@ -339,6 +339,21 @@ for (const engineName of enginesToTest()) {
       }
     });
 
+    test("a desktop window is used as before: the tuner and the settings side by side, nothing overlapping", async () => {
+      await openFresh(page, site.url, { language: "en", width: 1024, height: 768 });
+      assert.equal((await analyse(page, "e2-a2.wav")).state, "exact");
+      const problems = await page.evaluate(layoutProblems);
+      assert.deepEqual(problems, [], problems.join("; "));
+      const [tuner, settings] = await page.evaluate(() =>
+        [".tuner", ".settings"].map((c) => {
+          const r = document.querySelector(c).getBoundingClientRect();
+          return { left: r.left, right: r.right, top: r.top };
+        }),
+      );
+      assert.ok(settings.left >= tuner.right, `the settings (${settings.left}) beside the tuner (${tuner.right})`);
+      assert.equal(settings.top, tuner.top);
+    });
+
     for (const width of [360, 320]) {
       for (const language of ["ja", "en"]) {
         test(`the page fits ${width} px in ${language}: before and after a recording, and while live`, async () => {
