@@ -39,22 +39,31 @@ const browser = await launch({ microphone: fixture("mic-e2.wav") });
 try {
   const { page } = await openPage(browser, server.url, { width: 1280, height: 800 });
   // In the page's worker: the engine alone, block by block.
-  const wasmMs = await page.evaluate(async (list) => {
+  const { times: wasmMs, published, records } = await page.evaluate(async (list) => {
     const engine = window.corvaneApp.engine;
     const samples = Int16Array.from(list);
     const times = [];
+    let published = 0;
+    let records = "";
     for (let run = 0; run < 5; ++run) {
-      await engine.open(1000 + run, { a4: 440, noise: 12, range: 1, notation: 0 }, "bench");
+      await engine.open(1000 + run, { a4: 440, noise: 12, range: 1, notation: 0 }, "bench-minute.wav");
       const t0 = performance.now();
       for (let at = 0; at < samples.length; at += 32768) {
         // A copy per block, as the page's own pieces are: each is handed over.
-        await engine.write(1000 + run, samples.slice(at, at + 32768), 1);
+        const { results } = await engine.write(1000 + run, samples.slice(at, at + 32768), 1);
+        if (run === 0) published += results.length;
       }
       times.push(performance.now() - t0);
-      await engine.close(1000 + run);
+      const answer = await engine.close(1000 + run);
+      if (run === 0) records = answer.records.jsonl;
     }
-    return times;
+    return { times, published, records };
   }, [...minute]);
+  // The blocks timed are the blocks analysed, to the tool's records.
+  if (published !== blocks) throw new Error(`the engine published ${published} of ${blocks} blocks`);
+  if (records !== execFileSync(ANALYZE, ["--format", "json", "bench-minute.wav"], { cwd: FIXTURES }).toString()) {
+    throw new Error("the engine's records of the bench recording differ from corvane-analyze's");
+  }
 
   // The start click to the first publication.
   const startMs = await page.evaluate(
