@@ -217,6 +217,62 @@ for (const engineName of enginesToTest()) {
       assert.ok(withoutFile(live).some((r) => r.note === "Ｅ" && r.deviation === 4), "a record of E2 in tune");
     });
 
+    test("a take of ten minutes is kept for saving, a longer one is not and says so", async (t) => {
+      if (engineName !== "chromium") {
+        t.skip("the worker's take limit is the same script in every engine: checked once, in Chromium");
+        return;
+      }
+      await openFresh(page, site.url, { width: 800, height: 600 });
+      // Live sessions fed straight through their port, as the worklet feeds them.
+      const takes = await page.evaluate(async () => {
+        const app = window.corvaneApp;
+        const limit = 10 * 60 * app.describe.sampleRate;
+        const out = [];
+        for (const [id, length] of [[901, limit], [902, limit + 1]]) {
+          const channel = new MessageChannel();
+          await app.engine.open(id, app.engineSettings(), "take", { live: true, port: channel.port2 });
+          // Every block analysed has been published: then all was taken.
+          const blocks = Math.floor(length / app.describe.blockSamples);
+          let published = 0;
+          const done = new Promise((resolve) => {
+            const count = (e) => {
+              if (e.detail.id !== id) return;
+              published += e.detail.results.length;
+              if (published === blocks) {
+                app.engine.removeEventListener("published", count);
+                resolve();
+              }
+            };
+            app.engine.addEventListener("published", count);
+          });
+          const piece = 1 << 20;
+          for (let at = 0; at < length; at += piece) {
+            const samples = new Int16Array(Math.min(piece, length - at)).fill(3);
+            channel.port1.postMessage(samples, [samples.buffer]);
+          }
+          await done;
+          const answer = await app.engine.close(id);
+          out.push({ limit, length: answer.take ? answer.take.length : null, tooLong: answer.takeTooLong });
+        }
+        return out;
+      });
+      assert.deepEqual(takes, [
+        { limit: takes[0].limit, length: takes[0].limit, tooLong: false },
+        { limit: takes[0].limit, length: null, tooLong: true },
+      ]);
+      assert.equal(takes[0].limit, 10 * 60 * 44100);
+      // The page's stop shows the message for such a take.
+      await page.evaluate(() => {
+        const app = window.corvaneApp;
+        app.live = { id: 903 };
+        app.running = true;
+        const close = app.engine.close.bind(app.engine);
+        app.engine.close = async () => ({ records: { jsonl: "", csv: "" }, blocks: 0, take: null, takeTooLong: true });
+        return app.stop().finally(() => (app.engine.close = close));
+      });
+      assert.equal(await text(page, "message"), "録音が10分を超えたため WAV は保存できません。");
+    });
+
     test("settings are kept between visits and the language switch names everything", async () => {
       await openFresh(page, site.url, { language: "en", width: 800, height: 600 });
       assert.equal(await text(page, "big-note"), START.en);
