@@ -194,3 +194,13 @@ export function litFlags() {
   }
   return out;
 }
+
+// Runs in the page (before its scripts where the driver can): keeps every
+// breach of the page's Content-Security-Policy that the document reports.
+export function watchPolicy() {
+  if (window.corvaneViolations) return;
+  window.corvaneViolations = [];
+  document.addEventListener("securitypolicyviolation", (e) => {
+    window.corvaneViolations.push(`${e.effectiveDirective || e.violatedDirective}: ${e.blockedURI}`);
+  });
+}

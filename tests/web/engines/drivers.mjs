@@ -4,9 +4,10 @@
 // WebKitWebDriver (W3C WebDriver over plain HTTP) on a virtual X server.
 // Every browser is Debian's; none is ever downloaded.
 //
-// A page offers: goto, reload, evaluate(fn, ...args), waitFor(fn, args,
-// timeout), click(testid), uploadFile(testid, file), setSize(w, h),
-// screenshot() (PNG bytes), setMicrophone("granted" | "denied"), close.
+// A page offers: goto, reload, evaluate(fn, ...args), click(testid),
+// uploadFile(testid, file), setSize(w, h), screenshot() (PNG bytes),
+// setMicrophone("granted" | "denied"), addInitScript(fn), close; waitFor
+// polls a function in the page.
 // Functions given to evaluate run in the page and must stand alone.
 import { spawn } from "node:child_process";
 import fs from "node:fs";
@@ -119,6 +120,11 @@ class PuppeteerPage {
     this.origin = null;
     this.console = [];
     page.on("console", (m) => this.console.push(`${m.type()}: ${m.text()}`));
+  }
+
+  // `fn` runs in every document this page opens, before its own scripts.
+  async addInitScript(fn) {
+    await this.page.evaluateOnNewDocument(fn);
   }
 
   async goto(url) {
@@ -303,6 +309,10 @@ class WebKitPage {
       await sleep(50);
     }
   }
+
+  // W3C WebDriver runs no script before a page's own: the caller's later
+  // evaluate is all there is.
+  async addInitScript() {}
 
   async reload() {
     if (this.inFrame) {

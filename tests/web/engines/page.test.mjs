@@ -12,7 +12,7 @@ import { after, before, describe, test } from "node:test";
 import { inspectWav } from "../../../web/site/js/wav.js";
 import makeFixtures from "../global-setup.mjs";
 import { FIXTURES, fixture, nativeRecords, serveSite } from "../support.mjs";
-import { decodePng, hookSaves, lampCentres, layoutProblems, litFlags, savedFiles } from "./checks.mjs";
+import { decodePng, hookSaves, lampCentres, layoutProblems, litFlags, savedFiles, watchPolicy } from "./checks.mjs";
 import { engineVersion, enginesToTest, launchEngine, waitFor } from "./drivers.mjs";
 import { SoundServer } from "./sound-server.mjs";
 
@@ -51,6 +51,13 @@ async function reloadReady(page) {
   await page.reload();
   await waitFor(page, () => document.body && document.body.dataset.ready === "true", [], { what: "the page to be ready" });
   await page.evaluate(hookSaves);
+  await page.evaluate(watchPolicy);
+}
+
+// The page met its server's Content-Security-Policy (scripts, worker,
+// worklet, module): the document reported no breach.
+async function expectPolicyMet(page) {
+  assert.deepEqual(await page.evaluate(() => window.corvaneViolations), []);
 }
 
 const text = (page, id) => page.evaluate((i) => document.querySelector(`[data-testid="${i}"]`).textContent, id);
@@ -114,6 +121,7 @@ for (const engineName of enginesToTest()) {
     before(async () => {
       engine = await launchEngine(engineName, sound.clientEnv());
       page = await engine.newPage();
+      await page.addInitScript(watchPolicy);
     });
     after(async () => {
       await engine?.close();
@@ -215,6 +223,7 @@ for (const engineName of enginesToTest()) {
       const live = await text(page, "records-jsonl");
       assert.deepEqual(withoutFile(live), withoutFile(nativeRecords(takePath, { format: "json" })));
       assert.ok(withoutFile(live).some((r) => r.note === "Ｅ" && r.deviation === 4), "a record of E2 in tune");
+      await expectPolicyMet(page);
     });
 
     test("a take of ten minutes is kept for saving, a longer one is not and says so", async (t) => {
@@ -307,6 +316,7 @@ for (const engineName of enginesToTest()) {
       await reloadReady(page);
       assert.equal((await analyse(page, "e2.wav")).state, "exact");
       assert.equal(await text(page, "records-jsonl"), nativeRecords(fixture("e2.wav"), { format: "json" }));
+      await expectPolicyMet(page);
     });
 
     test("a refused microphone gets its message, its cause in the console, and the idle picture", async (t) => {
