@@ -101,6 +101,9 @@ async function saved(page, id) {
 
 // The colours of the lamps' centres in a screenshot.
 async function lampColours(page) {
+  // What the page shows now, painted: a screenshot may be of the last frame
+  // drawn (WebKitGTK's is), so two frames go by first.
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   const [png, lamps] = await Promise.all([page.screenshot(), page.evaluate(lampCentres)]);
   const image = decodePng(png);
   const out = {};
@@ -189,16 +192,38 @@ for (const engineName of enginesToTest()) {
         [],
         { what: "Ｅ and the green segment", timeout: 20_000 },
       );
-      const colours = await lampColours(page);
-      const lit = await page.evaluate(litFlags);
-      const stillE = await text(page, "big-note");
-      if (stillE === "Ｅ" && lit["segment-3"] === "true") {
-        assert.equal(colours["segment-3"], GREEN, "the OK segment is green on the screen");
-        for (let i = 0; i < 7; ++i) if (i !== 3) assert.equal(colours[`segment-${i}`], DARK, `segment-${i} is dark`);
+      // The screen read while the page holds E2 (the same lit flags before
+      // and after the screenshot); the pluck holds it for several blocks.
+      const shownE = () =>
+        page.evaluate(() => ({
+          big: document.querySelector('[data-testid="big-note"]').textContent,
+          reference: document.querySelector('[data-testid="reference"]').textContent.trim(),
+          lit: Object.entries(
+            Object.fromEntries(
+              [...document.querySelectorAll(".lamp")].map((el) => [el.dataset.testid, el.dataset.lit]),
+            ),
+          )
+            .filter(([, v]) => v === "true")
+            .map(([k]) => k)
+            .sort(),
+        }));
+      let colours = null;
+      for (let attempt = 0; attempt < 3 && !colours; ++attempt) {
+        const before = await shownE();
+        const seen = await lampColours(page);
+        const after = await shownE();
+        if (JSON.stringify(before) === JSON.stringify(after) && before.big === "Ｅ") colours = seen;
+        if (before.big === "Ｅ") {
+          // E2 lights the OK segment and the low E marks, nothing else.
+          assert.deepEqual(before.lit, ["bass-4E", "guitar-6E", "segment-3"]);
+          assert.equal(before.reference, "82.407000");
+        }
       }
-      assert.equal(lit["guitar-6E"], "true");
-      assert.equal(lit["bass-4E"], "true");
-      assert.equal((await text(page, "reference")).trim(), "82.407000");
+      assert.ok(colours, "the page held Ｅ over a screenshot");
+      assert.equal(colours["segment-3"], GREEN, "the OK segment is green on the screen");
+      for (let i = 0; i < 7; ++i) if (i !== 3) assert.equal(colours[`segment-${i}`], DARK, `segment-${i} is dark`);
+      for (const id of ["guitar-6E", "bass-4E"]) assert.equal(colours[id], GREEN, `${id} is green on the screen`);
+      for (const id of ["guitar-5A", "bass-3A"]) assert.equal(colours[id], DARK, `${id} is dark`);
       // The fine reading's figure, when the page shows one, is checked here
       // against the file's known tuning.
       await played;
