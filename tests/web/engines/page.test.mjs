@@ -151,6 +151,16 @@ for (const engineName of enginesToTest()) {
       });
     }
 
+    test("a FLAC file is decoded by the browser, and the page says so", async () => {
+      await openFresh(page, site.url, { width: 800, height: 600 });
+      const status = await analyse(page, "e2.flac");
+      assert.equal(status.state, "decoded", status.text);
+      assert.ok(status.text.includes("ブラウザーでデコードしました"), status.text);
+      const first = JSON.parse((await text(page, "records-jsonl")).split("\n")[0]);
+      assert.equal(first.file, "e2.flac");
+      assert.equal(first.note, "Ｅ");
+    });
+
     test("bad files get their messages and the next file still works", async () => {
       await openFresh(page, site.url, { width: 800, height: 600 });
       for (const [name, message] of [
