@@ -29,8 +29,9 @@ packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
   wine wine64 fonts-wine nsis
   # the browser edition: the engine compiled to WebAssembly, the page's build
-  # tools from npm, and a real browser for its tests
-  emscripten nodejs chromium
+  # tools from npm, and the three browser engines its tests run in (Firefox
+  # driven over WebDriver BiDi, WebKitGTK's MiniBrowser through its WebDriver)
+  emscripten nodejs chromium firefox-esr webkit2gtk-driver
 )
 
 missing=()

@@ -89,10 +89,16 @@ stage_web() {
   native_analyze
   step "build web"
   cmake --workflow --preset web
-  step "test web (Chromium)"
   # Test tools from the lock file; browsers are Debian's, never downloaded.
-  PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
+  PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+  step "test web: the server against hostile requests"
+  node --test tests/web/serve.test.mjs
+  step "test web (Chromium: the engine under node, the fake microphone, installability)"
   npx playwright test -c web/playwright.config.mjs
+  step "test web (Chromium, Firefox, WebKitGTK: the page, live audio through a sound server, the layout)"
+  node --test --test-reporter=spec tests/web/engines/page.test.mjs
+  step "web figures (sizes, start times, time per block)"
+  node bench/web/bench.mjs
 }
 
 stage_windows() {

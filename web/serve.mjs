@@ -17,34 +17,93 @@ const TYPES = {
   ".json": "application/json",
 };
 
+// What every answer carries: no guessing of types, and a page that may load
+// its scripts, worker, worklet, module (wasm) and icons from the site alone.
+export const SECURITY_HEADERS = {
+  "X-Content-Type-Options": "nosniff",
+  "Content-Security-Policy": [
+    "default-src 'self'",
+    "script-src 'self' 'wasm-unsafe-eval'",
+    "worker-src 'self'",
+    "connect-src 'self'",
+    "img-src 'self'",
+    "style-src 'self'",
+    "manifest-src 'self'",
+    "media-src 'self' blob:",
+    "object-src 'none'",
+    "base-uri 'none'",
+    "form-action 'none'",
+    "frame-ancestors 'self'",
+  ].join("; "),
+};
+
+const MAX_PATH = 1024;
+
+// The file of the site that `url` names, or the status that refuses it: a
+// path that does not decode, holds a NUL or a backslash, climbs out of the
+// site, or is too long names no file of it.
+export function resolveRequest(base, url) {
+  if (typeof url !== "string" || url.length > MAX_PATH || !url.startsWith("/")) return { status: 400 };
+  let pathname;
+  try {
+    pathname = decodeURIComponent(new URL(url, "http://x").pathname);
+  } catch {
+    return { status: 400 };
+  }
+  if (pathname.includes("\0") || pathname.includes("\\")) return { status: 400 };
+  const parts = pathname.split("/");
+  if (parts.some((p) => p === ".." || p === ".")) return { status: 404 };
+  const file = path.resolve(base, "." + pathname);
+  if (file !== base && !file.startsWith(base + path.sep)) return { status: 404 };
+  return { file };
+}
+
 export function serve(root, port = 0, host = "127.0.0.1") {
   const base = path.resolve(root);
   const server = http.createServer((req, res) => {
-    let pathname;
+    const refuse = (status, headers = {}) => {
+      if (!res.headersSent) res.writeHead(status, { ...SECURITY_HEADERS, "Content-Type": "text/plain", ...headers });
+      res.end(req.method === "HEAD" ? undefined : `${http.STATUS_CODES[status]}\n`);
+    };
     try {
-      pathname = decodeURIComponent(new URL(req.url, "http://x").pathname);
-    } catch {
-      res.writeHead(400).end();
-      return;
-    }
-    // Only files inside the site: a path that climbs out is not found.
-    let file = path.resolve(base, "." + pathname);
-    if (file !== base && !file.startsWith(base + path.sep)) {
-      res.writeHead(404).end();
-      return;
-    }
-    if (fs.existsSync(file) && fs.statSync(file).isDirectory()) file = path.join(file, "index.html");
-    fs.readFile(file, (err, data) => {
-      if (err) {
-        res.writeHead(404, { "Content-Type": "text/plain" }).end("not found");
+      if (req.method !== "GET" && req.method !== "HEAD") {
+        refuse(405, { Allow: "GET, HEAD" });
         return;
       }
-      res.writeHead(200, {
-        "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
-        "Cache-Control": "no-cache",
+      const { status, file } = resolveRequest(base, req.url);
+      if (status) {
+        refuse(status);
+        return;
+      }
+      let target = file;
+      fs.stat(target, (err, stat) => {
+        if (!err && stat.isDirectory()) target = path.join(target, "index.html");
+        fs.readFile(target, (readErr, data) => {
+          if (readErr) {
+            refuse(404);
+            return;
+          }
+          res.writeHead(200, {
+            ...SECURITY_HEADERS,
+            "Content-Type": TYPES[path.extname(target)] || "application/octet-stream",
+            "Content-Length": data.length,
+            "Cache-Control": "no-cache",
+          });
+          res.end(req.method === "HEAD" ? undefined : data);
+        });
       });
-      res.end(data);
-    });
+    } catch {
+      // Whatever one request does, the server goes on serving the next.
+      refuse(400);
+    }
+  });
+  // CONNECT never reaches the request handler: it is answered here.
+  server.on("connect", (req, socket) => {
+    socket.end("HTTP/1.1 405 Method Not Allowed\r\nAllow: GET, HEAD\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+  });
+  server.on("clientError", (err, socket) => {
+    if (socket.writable) socket.end("HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
+    else socket.destroy();
   });
   return new Promise((resolve, reject) => {
     server.once("error", reject);

@@ -1,7 +1,9 @@
 // The browser edition's figures, measured in one run beside the native
 // engine: time per block in Chromium and natively (corvane-analyze on the
-// same recording), the engine's and the site's sizes gzipped, and the time
-// from the start click to the first record through the fake microphone.
+// same recording) and their ratio, the engine's and the site's sizes
+// gzipped, the time from opening the page to ready on a first and a repeat
+// visit, and from the start click to the first record through the fake
+// microphone.
 // Needs the built site, build/ci's corvane-analyze and the test recordings
 // (run the browser tests once). Usage: node bench/web/bench.mjs
 import { execFileSync } from "node:child_process";
@@ -20,7 +22,7 @@ const one = pcm16Frames(e2, e2Info, 0, e2Info.frames);
 const minute = new Int16Array(44100 * 60);
 for (let at = 0; at < minute.length; at += one.length) minute.set(one.subarray(0, Math.min(one.length, minute.length - at)), at);
 const longFile = path.join(FIXTURES, "bench-minute.wav");
-fs.writeFileSync(longFile, wavFile(minute));
+fs.writeFileSync(longFile, wavFile(minute, 44100));
 const blocks = Math.floor(minute.length / 32768);
 
 // Native: the whole tool's run, divided by its blocks (reading and writing
@@ -37,20 +39,31 @@ const browser = await launch({ microphone: fixture("mic-e2.wav") });
 try {
   const { page } = await openPage(browser, server.url, { width: 1280, height: 800 });
   // In the page's worker: the engine alone, block by block.
-  const wasmMs = await page.evaluate(async (samples) => {
+  const { times: wasmMs, published, records } = await page.evaluate(async (list) => {
     const engine = window.corvaneApp.engine;
+    const samples = Int16Array.from(list);
     const times = [];
+    let published = 0;
+    let records = "";
     for (let run = 0; run < 5; ++run) {
-      await engine.open(1000 + run, { a4: 440, noise: 12, range: 1, notation: 0 }, "bench");
+      await engine.open(1000 + run, { a4: 440, noise: 12, range: 1, notation: 0 }, "bench-minute.wav");
       const t0 = performance.now();
       for (let at = 0; at < samples.length; at += 32768) {
-        await engine.write(1000 + run, Int16Array.from(samples.slice(at, at + 32768)), 1);
+        // A copy per block, as the page's own pieces are: each is handed over.
+        const { results } = await engine.write(1000 + run, samples.slice(at, at + 32768), 1);
+        if (run === 0) published += results.length;
       }
       times.push(performance.now() - t0);
-      await engine.close(1000 + run);
+      const answer = await engine.close(1000 + run);
+      if (run === 0) records = answer.records.jsonl;
     }
-    return times;
+    return { times, published, records };
   }, [...minute]);
+  // The blocks timed are the blocks analysed, to the tool's records.
+  if (published !== blocks) throw new Error(`the engine published ${published} of ${blocks} blocks`);
+  if (records !== execFileSync(ANALYZE, ["--format", "json", "bench-minute.wav"], { cwd: FIXTURES }).toString()) {
+    throw new Error("the engine's records of the bench recording differ from corvane-analyze's");
+  }
 
   // The start click to the first publication.
   const startMs = await page.evaluate(
@@ -64,6 +77,37 @@ try {
       }),
   );
 
+  // Opening the page to its being ready (the engine has answered), on a
+  // first visit (nothing kept) and on a repeat visit (the service worker's
+  // cache), from the navigation's start, median of 5.
+  const readyAt = () => {
+    new MutationObserver((_, observer) => {
+      if (document.body && document.body.dataset.ready === "true") {
+        window.corvaneReadyMs = performance.now();
+        observer.disconnect();
+      }
+    }).observe(document, { attributes: true, subtree: true, attributeFilter: ["data-ready"] });
+  };
+  const firstMs = [];
+  const repeatMs = [];
+  for (let i = 0; i < 5; ++i) {
+    const context = await browser.newContext({ viewport: { width: 360, height: 640 } });
+    await context.addInitScript(readyAt);
+    const visit = await context.newPage();
+    await visit.goto(server.url);
+    await visit.waitForFunction(() => window.corvaneReadyMs !== undefined);
+    firstMs.push(await visit.evaluate(() => window.corvaneReadyMs));
+    await visit.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      await caches.keys();
+    });
+    await visit.waitForFunction(() => !!navigator.serviceWorker.controller);
+    await visit.reload();
+    await visit.waitForFunction(() => window.corvaneReadyMs !== undefined);
+    repeatMs.push(await visit.evaluate(() => window.corvaneReadyMs));
+    await context.close();
+  }
+
   const gz = (file) => zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
   const files = fs.readdirSync(SITE, { recursive: true }).filter((f) => fs.statSync(path.join(SITE, f)).isFile());
   const site = files.reduce((sum, f) => sum + gz(path.join(SITE, f)), 0);
@@ -71,8 +115,11 @@ try {
   console.log(`blocks per run: ${blocks} (a minute of 44.1 kHz audio)`);
   console.log(`time per block, native corvane-analyze (whole tool): ${median(nativeMs).toFixed(2)} ms (median of 5)`);
   console.log(`time per block, WebAssembly in Chromium's worker:     ${(median(wasmMs) / blocks).toFixed(2)} ms (median of 5, messages included)`);
+  console.log(`WebAssembly / native: ${(median(wasmMs) / blocks / median(nativeMs)).toFixed(2)} (same run)`);
   console.log(`engine: wasm ${kb(fs.statSync(path.join(SITE, "corvane-engine.wasm")).size)} (${kb(gz(path.join(SITE, "corvane-engine.wasm")))} gzipped), loader ${kb(gz(path.join(SITE, "corvane-engine.js")))} gzipped`);
   console.log(`whole site gzipped: ${kb(site)} in ${files.length} files`);
+  console.log(`opening the page to ready, first visit:  ${median(firstMs).toFixed(0)} ms (median of 5)`);
+  console.log(`opening the page to ready, repeat visit: ${median(repeatMs).toFixed(0)} ms (median of 5, from the service worker's cache)`);
   console.log(`start click to first record (fake microphone, 1 s of silence first): ${startMs.toFixed(0)} ms`);
 } finally {
   await browser.close();

@@ -32,12 +32,12 @@ export default function globalSetup() {
   // The fake microphone: a second of digital silence (sox would dither
   // it) first, as the fake device drops the start of its file.
   const silence = new Int16Array(44100);
-  fs.writeFileSync(path.join(FIXTURES, "silence.wav"), wavFile(silence));
+  fs.writeFileSync(path.join(FIXTURES, "silence.wav"), wavFile(silence, 44100));
   const e2 = new Uint8Array(fs.readFileSync(path.join(FIXTURES, "e2.wav")));
   const e2Info = inspectWav(e2);
   const mic = new Int16Array(silence.length + e2Info.frames);
   mic.set(pcm16Frames(e2, e2Info, 0, e2Info.frames), silence.length);
-  fs.writeFileSync(path.join(FIXTURES, "mic-e2.wav"), wavFile(mic));
+  fs.writeFileSync(path.join(FIXTURES, "mic-e2.wav"), wavFile(mic, 44100));
 
   fs.writeFileSync(path.join(FIXTURES, "not-audio.wav"), "this is not a recording\n".repeat(100));
   fs.writeFileSync(path.join(FIXTURES, "empty.wav"), "");

@@ -79,12 +79,14 @@ for (const { name, viewport } of SIZES) {
           frequency: text("frequency"),
           reference: text("reference"),
           note: text("note"),
+          spoken: document.querySelector("#spoken").textContent,
         };
       });
       expect(shown.big).toBe("Ｅ");
       expect(shown.frequency).toBe("82.095337 ");
       expect(shown.reference.trim()).toBe("82.407000");
       expect(shown.note).toBe("E");
+      expect(shown.spoken).toBe("Ｅ、±9(OK!)");
       const lit = await lamps(page);
       const litIds = Object.keys(lit).filter((k) => lit[k] === "true").sort();
       expect(litIds).toEqual(["bass-4E", "guitar-6E", "segment-3"]);
@@ -94,7 +96,6 @@ for (const { name, viewport } of SIZES) {
       COLOURS.forEach((c, i) => expect(colours[`segment-${i}`], `segment-${i}`).toBe(i === 3 ? c : DARK));
       for (const s of GUITAR) expect(colours[`guitar-${s}`], s).toBe(s === "6E" ? GREEN : DARK);
       for (const s of BASS) expect(colours[`bass-${s}`], s).toBe(s === "4E" ? GREEN : DARK);
-      await expect(page.locator("#spoken")).toHaveText("Ｅ、±9(OK!)");
       if (name === "phone") await page.screenshot({ path: testInfo.outputPath("e2-phone.png") });
 
       // Stop: the idle picture, the start text, the last texts kept.

@@ -1,7 +1,9 @@
 // Runs on the audio thread: turns the input's float samples back into the
 // 16-bit samples the device delivered and hands them on in pieces of 4,096
-// (about 93 ms, near the desktop's 100 ms poll). Nothing else happens here:
-// the analysis runs in its own worker.
+// (about 93 ms at 44.1 kHz, near the desktop's 100 ms poll). Nothing else
+// happens here: the analysis runs in its own worker.
+import { floatToPcm16 } from "./wav.js";
+
 const PIECE = 4096;
 
 class CaptureProcessor extends AudioWorkletProcessor {
@@ -19,13 +21,7 @@ class CaptureProcessor extends AudioWorkletProcessor {
     const channel = inputs[0] && inputs[0][0];
     if (!channel || !this.out) return true;
     for (let i = 0; i < channel.length; ++i) {
-      // Chromium maps negative samples to x/32768 and positive ones to
-      // x/32767: each way back gives the device's sample exactly.
-      const f = channel[i];
-      let v = f < 0 ? Math.round(f * 32768) : Math.round(f * 32767);
-      if (v > 32767) v = 32767;
-      else if (v < -32768) v = -32768;
-      this.piece[this.filled++] = v;
+      this.piece[this.filled++] = floatToPcm16(channel[i]);
       if (this.filled === PIECE) {
         this.out.postMessage(this.piece, [this.piece.buffer]);
         this.piece = new Int16Array(PIECE);

@@ -1,6 +1,5 @@
 // The microphone: the browser's list of inputs, and a running capture at the
-// tuner's 44.1 kHz whose 16-bit samples go to a message port.
-const RATE = 44100;
+// engine's rate whose 16-bit samples go to a message port.
 
 // Why a capture could not start, for the page's message.
 export class CaptureError extends Error {
@@ -28,9 +27,10 @@ export class Capture {
     this.source = null;
   }
 
-  // Starts capturing from `deviceId` ("" is the system's default input);
-  // samples go to `port`, and `onEnded` is called when the input goes away.
-  async start(deviceId, port, onEnded) {
+  // Starts capturing from `deviceId` ("" is the system's default input) at
+  // `rate` Hz; samples go to `port`, and `onEnded` is called when the input
+  // goes away.
+  async start(deviceId, rate, port, onEnded) {
     if (!navigator.mediaDevices || !navigator.mediaDevices.getUserMedia) {
       throw new CaptureError("unsupported");
     }
@@ -54,7 +54,7 @@ export class Capture {
       throw new CaptureError("no-input");
     }
     try {
-      this.context = new AudioContext({ sampleRate: RATE });
+      this.context = new AudioContext({ sampleRate: rate });
       await this.context.audioWorklet.addModule(new URL("./capture-worklet.js", import.meta.url));
       this.source = this.context.createMediaStreamSource(this.stream);
       // One channel, the browser's down-mix of the device's channels.

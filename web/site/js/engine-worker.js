@@ -11,12 +11,15 @@ const ready = CorvaneEngine({
   locateFile: (file) => new URL(`../${file}`, self.location.href).href,
 }).then((m) => {
   engine = m;
+  takeLimit = TAKE_MINUTES * 60 * JSON.parse(text(engine._corvane_describe())).sampleRate;
 });
 
 const sessions = new Map(); // id -> { handle, live, take, takeSamples, leading }
 
-// Longest live take kept for saving as WAV: ten minutes of 16-bit audio.
-const TAKE_LIMIT = 10 * 60 * 44100;
+// Longest live take kept for saving as WAV: ten minutes of 16-bit audio at
+// the engine's rate (set once the engine has said its rate).
+const TAKE_MINUTES = 10;
+let takeLimit = 0;
 
 function text(ptr) {
   return engine.UTF8ToString(ptr);
@@ -75,7 +78,7 @@ function liveSamples(session, samples) {
     session.leading = false;
     samples = samples.subarray(first);
   }
-  if (session.takeSamples + samples.length <= TAKE_LIMIT) {
+  if (session.takeSamples + samples.length <= takeLimit) {
     session.take.push(samples.slice());
     session.takeSamples += samples.length;
   } else {
@@ -133,6 +136,7 @@ async function handle(msg, port) {
         records: records(session),
         blocks: engine._corvane_blocks(session.handle),
         take: session.live ? take(session) : null,
+        takeTooLong: !!session.takeTooLong,
       };
       engine._corvane_close(session.handle);
       return result;

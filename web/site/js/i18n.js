@@ -3,7 +3,6 @@ const TEXTS = {
   ja: {
     title: "Corvane チューナー",
     start: "クリックで動作開始！",
-    stopHint: "クリックで停止",
     detected: "検出振動数",
     reference: "該当基準音振動数",
     detail: "該当音名詳細",
@@ -50,7 +49,6 @@ const TEXTS = {
   en: {
     title: "Corvane tuner",
     start: "Click to start!",
-    stopHint: "Click to stop",
     detected: "Detected",
     reference: "Reference",
     detail: "Note",

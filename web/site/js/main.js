@@ -161,7 +161,7 @@ class App {
     const channel = new MessageChannel();
     const id = ++this.sessionId;
     try {
-      const label = await this.capture.start(deviceId, channel.port1, () => this.lost(id));
+      const label = await this.capture.start(deviceId, this.describe.sampleRate, channel.port1, () => this.lost(id));
       await this.engine.open(id, this.engineSettings(), label || this.t.defaultInput, {
         live: true,
         port: channel.port2,
@@ -173,6 +173,9 @@ class App {
       // Names appear once the browser has been allowed to use an input.
       this.refreshInputs();
     } catch (e) {
+      // The page says what failed; the console says why.
+      const cause = e instanceof CaptureError && e.cause ? e.cause : e;
+      console.error(`Corvane: the input could not be opened: ${cause && cause.name}: ${cause && cause.message}`);
       this.capture.stop();
       this.view.stopped();
       this.showMessage(e instanceof CaptureError ? messageFor(e.kind) : "openFailed");
@@ -193,6 +196,7 @@ class App {
     this.showRecords(answer, null);
     this.take = answer.take;
     $("save-take").disabled = !this.take;
+    if (answer.takeTooLong) this.showMessage("takeTooLong");
   }
 
   // The input went away while tuning: the idle picture and a message.
@@ -233,7 +237,7 @@ class App {
       this.save($("records-csv").textContent, "text/csv", ".csv"),
     );
     $("save-take").addEventListener("click", () => {
-      if (this.take) this.save(wavFile(this.take), "audio/wav", ".wav");
+      if (this.take) this.save(wavFile(this.take, this.describe.sampleRate), "audio/wav", ".wav");
     });
   }
 
@@ -245,7 +249,7 @@ class App {
     status.textContent = `${this.t.analysing}: ${file.name}`;
     this.showMessage(null);
     try {
-      const answer = await analyseFile(this.engine, id, file, this.engineSettings(), (done, total) => {
+      const answer = await analyseFile(this.engine, id, file, this.engineSettings(), this.describe.sampleRate, (done, total) => {
         status.textContent = `${this.t.analysing}: ${file.name} ${Math.floor((100 * done) / total)} %`;
       });
       this.showRecords(answer, file.name);

@@ -1,8 +1,8 @@
 // A recording chosen or dropped on the page, analysed by the engine in its
-// worker. A 44.1 kHz 16-bit WAV reaches the engine with its own samples
-// (the records then equal corvane-analyze's); anything else is decoded by
-// the browser at 44.1 kHz first.
-import { floatToPcm16, inspectWav, pcm16Frames, TUNER_RATE } from "./wav.js";
+// worker. A 16-bit WAV at the engine's rate reaches the engine with its own
+// samples (the records then equal corvane-analyze's); anything else is
+// decoded by the browser at the engine's rate first.
+import { floatToPcm16, inspectWav, pcm16Frames } from "./wav.js";
 
 // Largest file handed to the browser's decoder, which holds all of it, and
 // its decoded floats, in memory at once.
@@ -39,10 +39,10 @@ async function sendWav(file, info, send, progress) {
   }
 }
 
-async function decode(file) {
+async function decode(file, rate) {
   if (file.size > DECODE_LIMIT) throw new RecordingError("too-large");
   const bytes = await readBytes(file, 0, file.size);
-  const context = new OfflineAudioContext(1, 1, TUNER_RATE);
+  const context = new OfflineAudioContext(1, 1, rate);
   try {
     return await context.decodeAudioData(bytes.buffer);
   } catch {
@@ -65,17 +65,18 @@ async function sendDecoded(buffer, send, progress) {
   }
 }
 
-// Analyses `file` in a new engine session `id`; returns the session's
-// answer (records, blocks) and whether the samples were the file's own.
-export async function analyseFile(engine, id, file, settings, progress = () => {}) {
+// Analyses `file` in a new engine session `id` of an engine that takes
+// `rate` Hz; returns the session's answer (records, blocks) and whether the
+// samples were the file's own.
+export async function analyseFile(engine, id, file, settings, rate, progress = () => {}) {
   if (file.size === 0) throw new RecordingError("empty");
   const head = await readBytes(file, 0, Math.min(file.size, 1 << 16));
   const info = inspectWav(head, file.size);
   if (info.kind === "truncated") throw new RecordingError("truncated");
   if (info.kind === "empty") throw new RecordingError("empty");
   let decoded = null;
-  if (info.kind !== "pcm16") {
-    decoded = await decode(file);
+  if (info.kind !== "pcm16" || info.format.rate !== rate) {
+    decoded = await decode(file, rate);
     if (decoded.length === 0) throw new RecordingError("empty");
   }
   await engine.open(id, settings, file.name);

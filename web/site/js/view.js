@@ -66,9 +66,4 @@ export class TunerView {
       this.spoken.textContent = spoken;
     }
   }
-
-  clearResults() {
-    for (const id of ["frequency", "reference", "note"]) this.el(id).textContent = "";
-    this.lastSpoken = "";
-  }
 }

@@ -1,13 +1,13 @@
 // Reads the header of a RIFF WAVE file: where its 16-bit PCM samples are,
-// so that a 44.1 kHz 16-bit file reaches the engine with its own samples
-// (the browser's decoder would hand floats). Anything else is left to the
-// browser's decoder.
+// so that a 16-bit file at the engine's rate reaches the engine with its own
+// samples (the browser's decoder would hand floats). Anything else is left
+// to the browser's decoder. Also the one conversion of the browser's float
+// samples to 16 bits, shared by the capture worklet and the file path.
 
-export const TUNER_RATE = 44100;
-
-// "pcm16": samples usable as they are; "other": a WAV or other audio the
-// browser may decode; "truncated" and "empty": a WAV that cannot be read.
-// `bytes` may be the file's beginning only; `fileSize` is its whole length.
+// "pcm16": 16-bit PCM samples (at format.rate); "other": a WAV or other
+// audio the browser may decode; "truncated" and "empty": a WAV that cannot be
+// read. `bytes` may be the file's beginning only; `fileSize` is its whole
+// length.
 export function inspectWav(bytes, fileSize = bytes.length) {
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
   const tag = (at) => String.fromCharCode(...bytes.subarray(at, at + 4));
@@ -35,8 +35,7 @@ export function inspectWav(bytes, fileSize = bytes.length) {
       // the whole frames that are there.
       const available = Math.min(size, fileSize - body);
       const frameBytes = 2 * format.channels;
-      const pcm16 =
-        format.code === 1 && format.bits === 16 && format.rate === TUNER_RATE && format.channels > 0;
+      const pcm16 = format.code === 1 && format.bits === 16 && format.rate > 0 && format.channels > 0;
       if (!pcm16) return { kind: "other", format };
       const frames = Math.floor(available / frameBytes);
       if (frames === 0) return { kind: "empty", format };
@@ -68,8 +67,8 @@ export function floatToPcm16(f) {
   return v > 32767 ? 32767 : v < -32768 ? -32768 : v;
 }
 
-// A mono 16-bit 44.1 kHz WAV file of `samples`.
-export function wavFile(samples) {
+// A mono 16-bit WAV file of `samples` at `rate` Hz.
+export function wavFile(samples, rate) {
   const bytes = new Uint8Array(44 + samples.length * 2);
   const view = new DataView(bytes.buffer);
   const put = (at, s) => [...s].forEach((c, i) => (bytes[at + i] = c.charCodeAt(0)));
@@ -80,8 +79,8 @@ export function wavFile(samples) {
   view.setUint32(16, 16, true);
   view.setUint16(20, 1, true);
   view.setUint16(22, 1, true);
-  view.setUint32(24, TUNER_RATE, true);
-  view.setUint32(28, TUNER_RATE * 2, true);
+  view.setUint32(24, rate, true);
+  view.setUint32(28, rate * 2, true);
   view.setUint16(32, 2, true);
   view.setUint16(34, 16, true);
   put(36, "data");
