@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "AnalyzerSetup.h"
+#include "FineRecords.h"
 #include "NoteNames.h"
 #include "Pcm16.h"
 #include "RecordWriter.h"
 #include "TextEscape.h"
 #include "analysis/Display.h"
+#include "analysis/FineReading.h"
 #include "analysis/StringMarks.h"
 #include "platform/core/Cp932.h"
 
@@ -106,6 +108,10 @@ std::string HzText(double value) {
     return CPitchAnalyzer::FormatHz(value, text);
 }
 
+// The needle's and the strobe's span: a reading further off than this pins
+// the needle at its end.
+constexpr double kFineSpanCents = 50.0;
+
 class Session {
 public:
     Session(const AnalyzerSettings& settings, std::string name_)
@@ -115,6 +121,8 @@ public:
           name(std::move(name_)),
           input(analyzer->fftSize) {
         StartWriters();
+        fine.SetA4Frequency(settings.a4Frequency);
+        fine.Reset();
     }
 
     std::int16_t* Input() { return input.data(); }
@@ -138,6 +146,7 @@ public:
         // The ring takes little-endian bytes, which WebAssembly's memory is.
         analyzer->WriteSamples(reinterpret_cast<const BYTE*>(input.data()),
                                frames * static_cast<std::uint32_t>(sizeof(std::int16_t)));
+        WriteFine(frames);
         while (analyzer->ComputeSpectrumFrame() == 1) {
             const BlockRecord record = MakeBlockRecord(*analyzer, blocks);
             ++blocks;
@@ -172,7 +181,68 @@ public:
 
     std::int64_t Blocks() const { return blocks; }
 
+    // What the fine reader made of the last write: one publication per
+    // reading, in order.
+    const char* FinePublished() const { return finePublished.c_str(); }
+
+    // The fine records so far, as `corvane-analyze --fine` writes them.
+    const char* FineRecords(bool asCsv) {
+        records = asCsv ? std::string(kFineCsvHeader) + fineCsv : fineJson;
+        return records.c_str();
+    }
+
+    std::int64_t FineReadings() const { return fineReadings; }
+
 private:
+    // The same (mixed) samples through the fine reader: its readings become
+    // records and the publications of this write.
+    void WriteFine(std::uint32_t frames) {
+        readings.clear();
+        fine.Push(input.data(), frames, readings);
+        finePublished = "[";
+        for (const FineReading& r : readings) {
+            AppendFineRecord(fineJson, false, name, r, fine.SampleRate(), names, notation);
+            AppendFineRecord(fineCsv, true, name, r, fine.SampleRate(), names, notation);
+            if (finePublished.size() > 1) finePublished += ',';
+            AppendFinePublication(r);
+            ++fineReadings;
+        }
+        finePublished += ']';
+    }
+
+    // A reading as the page shows it: the cents figure, the needle's and the
+    // strobe's position in [-1, 1] of their span, the frequency and the note.
+    void AppendFinePublication(const FineReading& r) {
+        const bool heard = r.heard && IsNamedNote(r.noteIndex);
+        std::string& out = finePublished;
+        out += "{\"start\":";
+        out += std::to_string(r.start);
+        out += ",\"end\":";
+        out += std::to_string(r.end);
+        out += ",\"heard\":";
+        out += heard ? "true" : "false";
+        out += ",\"frequency\":";
+        AppendNumber(out, heard ? r.frequency : 0.0);
+        out += ",\"cents\":";
+        AppendNumber(out, heard ? r.cents : 0.0);
+        out += ",\"needle\":";
+        AppendNumber(out, heard ? std::clamp(r.cents / kFineSpanCents, -1.0, 1.0) : 0.0);
+        out += ',';
+        char text[kFineCentsTextSize];
+        AppendText(out, "centsText", heard ? FormatFineCents(r.cents, text) : "");
+        out += ',';
+        AppendText(out, "frequencyText", heard ? HzText(r.frequency) : "");
+        out += ",\"noteIndex\":";
+        out += std::to_string(heard ? r.noteIndex : -1);
+        out += ',';
+        AppendText(out, "note", heard ? names.Short(notation, r.noteIndex) : "");
+        out += ',';
+        AppendText(out, "noteLong", heard ? names.Long(notation, r.noteIndex) : "");
+        out += ",\"level\":";
+        AppendNumber(out, heard ? r.level : 0.0);
+        out += '}';
+    }
+
     void StartWriters() {
         json = std::make_unique<RecordWriter>(OutputFormat::Json, notation, names, jsonSink);
         csv = std::make_unique<RecordWriter>(OutputFormat::Csv, notation, names, csvSink);
@@ -231,6 +301,12 @@ private:
     std::int64_t blocks = 0;
     std::string published;
     std::string records;
+    CFineReader fine{kFineSampleRate};
+    std::vector<FineReading> readings;
+    std::string fineJson;
+    std::string fineCsv;
+    std::string finePublished = "[]";
+    std::int64_t fineReadings = 0;
 };
 
 // Texts handed to the page stay valid until the next call that returns one.
@@ -269,6 +345,7 @@ EMSCRIPTEN_KEEPALIVE const char* corvane_describe() {
     const auto probe = MakeAnalyzer(AnalyzerSettings{});
     answer += std::to_string(probe->fftSize);
     answer += ",\"sampleRate\":" + std::to_string(probe->sampleRate);
+    answer += ",\"fineStep\":" + std::to_string(kFineStep);
     answer += '}';
     return answer.c_str();
 }
@@ -320,6 +397,20 @@ EMSCRIPTEN_KEEPALIVE const char* corvane_records(Session* s, std::int32_t format
 
 EMSCRIPTEN_KEEPALIVE double corvane_blocks(Session* s) {
     return static_cast<double>(s->Blocks());
+}
+
+// The fine readings of the last corvane_write, as a JSON array.
+EMSCRIPTEN_KEEPALIVE const char* corvane_fine(Session* s) {
+    return s->FinePublished();
+}
+
+// The fine records so far; format 0: JSON Lines, 1: CSV with its header line.
+EMSCRIPTEN_KEEPALIVE const char* corvane_fine_records(Session* s, std::int32_t format) {
+    return s->FineRecords(format == 1);
+}
+
+EMSCRIPTEN_KEEPALIVE double corvane_fine_readings(Session* s) {
+    return static_cast<double>(s->FineReadings());
 }
 
 }  // extern "C"
