@@ -116,7 +116,7 @@ test("each reading handed to the page is its record's", () => {
 // every reading is the tone's note and tuning.
 for (const tone of FINE_TONES) {
   for (const a4 of [440, 432]) {
-    test(`${tone.name} at A4 = ${a4} Hz reads ${tone.cents} cents from its note's reference`, () => {
+    test(`${tone.name} (${tone.cents} cents at A4 = 440 Hz) at A4 = ${a4} Hz reads its tuning against its note's reference`, () => {
       const { jsonl } = analyse(fixture(tone.name), { a4 });
       const reference = (a4 / 440) * tone.reference;
       const cents = 1200 * Math.log2(frequencyOf(tone) / reference);

@@ -56,7 +56,7 @@ function shiftBetween(a, b, period) {
 }
 
 for (const { size, viewport, tone, note } of CASES) {
-  test(`the fine reading of ${tone.note} ${tone.cents > 0 ? "+" : ""}${tone.cents} cents from the microphone (${size})`, async () => {
+  test(`the fine reading of ${tone.note} ${tone.cents > 0 ? "+" : ""}${tone.cents} cents from the microphone (${size})`, async ({}, testInfo) => {
     const server = await serveSite();
     const browser = await launch({ microphone: fixture(tone.name) });
     try {
@@ -100,6 +100,11 @@ for (const { size, viewport, tone, note } of CASES) {
       const [a, b] = [seen[0], seen[seen.length - 1]];
       const rate = ((b.readings - a.readings) * 1000) / (b.time - a.time);
       expect(rate).toBeGreaterThanOrEqual(20);
+      const worst = Math.max(...seen.map((s) => Math.abs(s.needleCents - tone.cents)));
+      testInfo.annotations.push({
+        type: "measured",
+        description: `first reading ${first.latency} ms after the pluck; ${rate.toFixed(1)} readings/s; needle off by ${worst.toFixed(3)} cent at most`,
+      });
 
       // The strobe drifts right when sharp, left when flat, and its pixels
       // move with its offset.
