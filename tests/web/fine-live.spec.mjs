@@ -1,11 +1,15 @@
 // The fine reading live, through Chromium's fake microphone playing a tone
 // of known tuning: the needle and the cents figure show that tuning, the
 // first reading comes soon after the pluck, readings come at least twenty
-// times a second, the strobe drifts the tuning's way, and a stop leaves the
-// strip idle with no animation frames asked for.
+// times a second, the strobe drifts the tuning's way, a hidden or stopped
+// strip asks for no animation frames, and the live fine records are those
+// of the take.
+import fs from "node:fs";
+import path from "node:path";
 import { expect, test } from "@playwright/test";
+import { inspectWav } from "../../web/site/js/wav.js";
 import { FINE_TONES } from "./fine-fixtures.mjs";
-import { fixture, launch, openPage, serveSite } from "./support.mjs";
+import { FIXTURES, fixture, launch, openPage, serveSite } from "./support.mjs";
 
 // The phone with the sharp E2, the desktop with the flat A2: both ways of
 // the needle and the strobe.
@@ -118,6 +122,14 @@ for (const { size, viewport, tone, note } of CASES) {
       const apart = Math.min(Math.abs(found - expected), period - Math.abs(found - expected));
       expect(apart).toBeLessThanOrEqual(1.5 * a.ratio);
 
+      // Hidden while running: no frames asked for.
+      await page.getByTestId("fine-toggle").uncheck();
+      await page.waitForTimeout(100);
+      const hiddenFrames = await page.evaluate(() => window.frames_);
+      await page.waitForTimeout(300);
+      expect(await page.evaluate(() => window.frames_)).toBe(hiddenFrames);
+      await page.getByTestId("fine-toggle").check();
+
       // Stopped: the idle strip, and no more frames.
       await page.getByTestId("start").click();
       await expect(page.getByTestId("start")).toHaveAttribute("data-running", "false");
@@ -128,6 +140,23 @@ for (const { size, viewport, tone, note } of CASES) {
       expect(frames).toBeGreaterThan(40);
       await page.waitForTimeout(500);
       expect(await page.evaluate(() => window.frames_)).toBe(frames);
+
+      // The live fine records are those of the take: the take saved and
+      // chosen as a recording gives the same records (but for the name).
+      const live = await page.getByTestId("records-fine-jsonl").textContent();
+      const download = page.waitForEvent("download");
+      await page.getByTestId("save-take").click();
+      const takePath = path.join(FIXTURES, `fine-take-${size}.wav`);
+      await (await download).saveAs(takePath);
+      const takeFrames = inspectWav(new Uint8Array(fs.readFileSync(takePath))).frames;
+      const unnamed = (text) => text.trim().split("\n").map((line) => {
+        const { file, ...rest } = JSON.parse(line);
+        return rest;
+      });
+      expect(unnamed(live)).toHaveLength(Math.floor(takeFrames / 2048));
+      await page.getByTestId("file").setInputFiles(takePath);
+      await expect(page.getByTestId("file-status")).toHaveAttribute("data-state", "exact", { timeout: 30_000 });
+      expect(unnamed(await page.getByTestId("records-fine-jsonl").textContent())).toEqual(unnamed(live));
     } finally {
       await browser.close();
       await server.close();

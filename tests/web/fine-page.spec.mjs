@@ -104,6 +104,22 @@ test("a recording gives its fine records beside its block records, savable as JS
   expect(csv.trim().split("\n")).toHaveLength(records.length + 1);
   // The table shows them too.
   await expect(page.locator("#fine-records tbody tr")).toHaveCount(records.length);
+  // Its long numbers scroll inside its box, which never widens the page
+  // (a wider page would push the tuner's meter off a phone's screen): the
+  // section is as wide with the table as without it.
+  const widths = await page.evaluate(() => {
+    const table = document.querySelector("#fine-records");
+    const scroller = table.parentElement;
+    const section = table.closest("section");
+    const shown = { page: document.documentElement.scrollWidth, section: section.getBoundingClientRect().width };
+    const overflows = table.getBoundingClientRect().width > scroller.getBoundingClientRect().width;
+    scroller.style.display = "none";
+    const without = { page: document.documentElement.scrollWidth, section: section.getBoundingClientRect().width };
+    scroller.style.display = "";
+    return { shown, without, overflows };
+  });
+  expect(widths.overflows).toBe(true);
+  expect(widths.shown).toEqual(widths.without);
 
   for (const [button, text, suffix] of [["save-fine-jsonl", jsonl, "-fine.jsonl"], ["save-fine-csv", csv, "-fine.csv"]]) {
     const download = page.waitForEvent("download");
