@@ -7,7 +7,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import { expect, test } from "@playwright/test";
-import { inspectWav } from "../../web/site/js/wav.js";
+import { inspectWav, pcm16Frames } from "../../web/site/js/wav.js";
 import { FINE_TONES } from "./fine-fixtures.mjs";
 import { FIXTURES, fixture, launch, openPage, serveSite } from "./support.mjs";
 
@@ -83,17 +83,56 @@ for (const { size, viewport, tone, note } of CASES) {
       await page.getByTestId("start").click();
       await expect(cents).toHaveAttribute("data-heard", "true", { timeout: 20_000 });
       const first = await strip(page);
-      // From the pluck's first sample coming in to the first reading drawn.
-      expect(Number(first.latency)).toBeLessThanOrEqual(250);
-
       // Half a second on, where the tone has settled into the reader, and
-      // then every 200 ms for two seconds: every reading shown is the tone's.
+      // then every 200 ms for two seconds.
       await page.waitForTimeout(500);
       const seen = [];
       for (let i = 0; i <= 10; ++i) {
         seen.push(await strip(page));
         await page.waitForTimeout(200 - 20);
       }
+
+      // Hidden while running: no frames asked for.
+      await page.getByTestId("fine-toggle").uncheck();
+      await page.waitForTimeout(100);
+      const hiddenFrames = await page.evaluate(() => window.frames_);
+      await page.waitForTimeout(300);
+      expect(await page.evaluate(() => window.frames_)).toBe(hiddenFrames);
+      await page.getByTestId("fine-toggle").check();
+
+      // Stopped: the idle strip, and no more frames.
+      await page.getByTestId("start").click();
+      await expect(page.getByTestId("start")).toHaveAttribute("data-running", "false");
+      await expect(cents).toHaveText("");
+      await expect(page.getByTestId("fine-needle")).toHaveAttribute("data-heard", "false");
+      await page.waitForTimeout(100);
+      const frames = await page.evaluate(() => window.frames_);
+      expect(frames).toBeGreaterThan(40);
+      await page.waitForTimeout(500);
+      expect(await page.evaluate(() => window.frames_)).toBe(frames);
+
+      // The take must be the file from its first sound on; a browser that
+      // lost or inserted samples under load is said so (and tried again).
+      const live = await page.getByTestId("records-fine-jsonl").textContent();
+      const download = page.waitForEvent("download");
+      await page.getByTestId("save-take").click();
+      const takePath = path.join(FIXTURES, `fine-take-${size}.wav`);
+      await (await download).saveAs(takePath);
+      const take = new Uint8Array(fs.readFileSync(takePath));
+      const takeInfo = inspectWav(take);
+      const samples = pcm16Frames(take, takeInfo, 0, takeInfo.frames);
+      const mic = new Uint8Array(fs.readFileSync(fixture(tone.name)));
+      const micInfo = inspectWav(mic);
+      const all = pcm16Frames(mic, micInfo, 0, micInfo.frames);
+      const sound = all.subarray(all.findIndex((v) => v !== 0));
+      // (What the device plays after the file's end is not compared.)
+      const same = samples.subarray(0, sound.length).every((v, i) => v === sound[i]);
+      if (!same) testInfo.annotations.push({ type: "glitch", description: "the browser changed the captured samples" });
+      expect(same, "the captured samples are the fake microphone's file (a glitch of the browser otherwise)").toBe(true);
+
+      // From the pluck's first sample coming in to the first reading drawn.
+      expect(Number(first.latency)).toBeLessThanOrEqual(250);
+      // Every reading shown is the tone's.
       for (const s of seen) {
         expect(s.heard).toBe("true");
         expect(s.text).toMatch(/^[+-]\d+\.\d$/);
@@ -122,38 +161,13 @@ for (const { size, viewport, tone, note } of CASES) {
       const apart = Math.min(Math.abs(found - expected), period - Math.abs(found - expected));
       expect(apart).toBeLessThanOrEqual(1.5 * a.ratio);
 
-      // Hidden while running: no frames asked for.
-      await page.getByTestId("fine-toggle").uncheck();
-      await page.waitForTimeout(100);
-      const hiddenFrames = await page.evaluate(() => window.frames_);
-      await page.waitForTimeout(300);
-      expect(await page.evaluate(() => window.frames_)).toBe(hiddenFrames);
-      await page.getByTestId("fine-toggle").check();
-
-      // Stopped: the idle strip, and no more frames.
-      await page.getByTestId("start").click();
-      await expect(page.getByTestId("start")).toHaveAttribute("data-running", "false");
-      await expect(cents).toHaveText("");
-      await expect(page.getByTestId("fine-needle")).toHaveAttribute("data-heard", "false");
-      await page.waitForTimeout(100);
-      const frames = await page.evaluate(() => window.frames_);
-      expect(frames).toBeGreaterThan(40);
-      await page.waitForTimeout(500);
-      expect(await page.evaluate(() => window.frames_)).toBe(frames);
-
-      // The live fine records are those of the take: the take saved and
-      // chosen as a recording gives the same records (but for the name).
-      const live = await page.getByTestId("records-fine-jsonl").textContent();
-      const download = page.waitForEvent("download");
-      await page.getByTestId("save-take").click();
-      const takePath = path.join(FIXTURES, `fine-take-${size}.wav`);
-      await (await download).saveAs(takePath);
-      const takeFrames = inspectWav(new Uint8Array(fs.readFileSync(takePath))).frames;
+      // The live fine records are those of the take: the take chosen as a
+      // recording gives the same records (but for the name).
       const unnamed = (text) => text.trim().split("\n").map((line) => {
         const { file, ...rest } = JSON.parse(line);
         return rest;
       });
-      expect(unnamed(live)).toHaveLength(Math.floor(takeFrames / 2048));
+      expect(unnamed(live)).toHaveLength(Math.floor(takeInfo.frames / 2048));
       await page.getByTestId("file").setInputFiles(takePath);
       await expect(page.getByTestId("file-status")).toHaveAttribute("data-state", "exact", { timeout: 30_000 });
       expect(unnamed(await page.getByTestId("records-fine-jsonl").textContent())).toEqual(unnamed(live));

@@ -345,7 +345,6 @@ EMSCRIPTEN_KEEPALIVE const char* corvane_describe() {
     const auto probe = MakeAnalyzer(AnalyzerSettings{});
     answer += std::to_string(probe->fftSize);
     answer += ",\"sampleRate\":" + std::to_string(probe->sampleRate);
-    answer += ",\"fineStep\":" + std::to_string(kFineStep);
     answer += '}';
     return answer.c_str();
 }

@@ -6,11 +6,13 @@
 importScripts("../corvane-engine.js");
 
 let engine = null;
+let sampleRate = 0;
 // The module lies beside its loader at the site's top, not beside this file.
 const ready = CorvaneEngine({
   locateFile: (file) => new URL(`../${file}`, self.location.href).href,
 }).then((m) => {
   engine = m;
+  sampleRate = JSON.parse(text(engine._corvane_describe())).sampleRate;
 });
 
 const sessions = new Map(); // id -> { handle, live, take, takeSamples, leading }
@@ -88,7 +90,7 @@ function liveSamples(session, samples) {
     session.leading = false;
     samples = samples.subarray(first);
     // The sound began as long before this piece arrived as the piece holds.
-    session.soundAt = now() - (samples.length / 44100) * 1000;
+    session.soundAt = now() - (samples.length / sampleRate) * 1000;
   }
   if (session.takeSamples + samples.length <= TAKE_LIMIT) {
     session.take.push(samples.slice());

@@ -92,20 +92,32 @@ export class FineView {
   }
 
   // One frame: the next reading that came in (one a frame, so that each is
-  // drawn), and the strobe moved on by the time since the last frame.
+  // drawn), and the strobe moved on by the time since the last frame. The
+  // canvas is drawn again only when its bands have moved by a pixel, and
+  // frames are asked for only while readings wait or the bands move.
   draw(time) {
     this.frame = 0;
     if (!this.active || !this.visible) return;
     const r = this.queue.shift();
     if (r) this.showReading(r);
     const s = this.shown;
-    if (s && s.heard && this.lastTime !== null) {
+    const moving = s && s.heard && s.needle !== 0;
+    if (moving && this.lastTime !== null) {
       this.offset += (s.needle * STROBE_SPEED * (time - this.lastTime)) / 1000;
     }
-    this.lastTime = time;
+    this.lastTime = moving ? time : null;
     this.strobe.dataset.offset = String(this.offset);
-    this.drawStrobe();
-    this.request();
+    if (this.strobeKey() !== this.drawn) this.drawStrobe();
+    if (this.queue.length > 0 || moving) this.request();
+  }
+
+  // What the strobe's pixels depend on: whether a note is heard and the
+  // bands' shift in whole device pixels.
+  strobeKey() {
+    const ratio = window.devicePixelRatio || 1;
+    const period = 2 * BAND * ratio;
+    const shift = ((Math.round(this.offset * ratio) % period) + period) % period;
+    return `${!!(this.shown && this.shown.heard)}:${shift}:${this.strobe.clientWidth}`;
   }
 
   showReading(r) {
@@ -143,7 +155,8 @@ export class FineView {
     g.fillStyle = heard ? "#00e000" : "#c0c0c0";
     const band = BAND * ratio;
     const period = 2 * band;
-    const shift = (((this.offset * ratio) % period) + period) % period;
+    const shift = ((Math.round(this.offset * ratio) % period) + period) % period;
     for (let x = shift - period; x < width; x += period) g.fillRect(x, 0, band, height);
+    this.drawn = this.strobeKey();
   }
 }
