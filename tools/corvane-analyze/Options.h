@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "OutputFormat.h"
 #include "analysis/Settings.h"
-
-enum class OutputFormat { Text, Json, Csv };
 
 struct ToolOptions {
     std::int32_t a4Frequency = kDefaultA4Frequency;

@@ -20,7 +20,6 @@
 #include "TextEscape.h"
 #include "analysis/Display.h"
 #include "analysis/StringMarks.h"
-#include "platform/core/Cp932.h"
 
 namespace {
 
