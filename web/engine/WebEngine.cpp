@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "AnalyzerSetup.h"
-#include "FineRecords.h"
 #include "NoteNames.h"
 #include "Pcm16.h"
 #include "RecordWriter.h"
@@ -22,7 +21,6 @@
 #include "analysis/Display.h"
 #include "analysis/FineReading.h"
 #include "analysis/StringMarks.h"
-#include "platform/core/Cp932.h"
 
 namespace {
 
@@ -168,6 +166,8 @@ public:
         notation = n;
         json->Flush();
         csv->Flush();
+        fineJsonWriter->Flush();
+        fineCsvWriter->Flush();
         StartWriters();
     }
 
@@ -187,7 +187,9 @@ public:
 
     // The fine records so far, as `corvane-analyze --fine` writes them.
     const char* FineRecords(bool asCsv) {
-        records = asCsv ? std::string(kFineCsvHeader) + fineCsv : fineJson;
+        fineJsonWriter->Flush();
+        fineCsvWriter->Flush();
+        records = asCsv ? std::string(kFineCsvHeader) + fineCsvSink.text : fineJsonSink.text;
         return records.c_str();
     }
 
@@ -201,8 +203,8 @@ private:
         fine.Push(input.data(), frames, readings);
         finePublished = "[";
         for (const FineReading& r : readings) {
-            AppendFineRecord(fineJson, false, name, r, fine.SampleRate(), names, notation);
-            AppendFineRecord(fineCsv, true, name, r, fine.SampleRate(), names, notation);
+            fineJsonWriter->Fine(r);
+            fineCsvWriter->Fine(r);
             if (finePublished.size() > 1) finePublished += ',';
             AppendFinePublication(r);
             ++fineReadings;
@@ -248,6 +250,12 @@ private:
         csv = std::make_unique<RecordWriter>(OutputFormat::Csv, notation, names, csvSink);
         json->BeginFile(name, "");
         csv->BeginFile(name, "");
+        fineJsonWriter = std::make_unique<RecordWriter>(OutputFormat::Json, notation, names,
+                                                        fineJsonSink, RecordKind::Fine);
+        fineCsvWriter = std::make_unique<RecordWriter>(OutputFormat::Csv, notation, names,
+                                                       fineCsvSink, RecordKind::Fine);
+        fineJsonWriter->BeginFile(name, "");
+        fineCsvWriter->BeginFile(name, "");
     }
 
     // What the window shows after this block (its publication), and the note's
@@ -303,8 +311,10 @@ private:
     std::string records;
     CFineReader fine{kFineSampleRate};
     std::vector<FineReading> readings;
-    std::string fineJson;
-    std::string fineCsv;
+    TextSink fineJsonSink;
+    TextSink fineCsvSink;
+    std::unique_ptr<RecordWriter> fineJsonWriter;
+    std::unique_ptr<RecordWriter> fineCsvWriter;
     std::string finePublished = "[]";
     std::int64_t fineReadings = 0;
 };
