@@ -8,7 +8,7 @@ import path from "node:path";
 import { expect, test } from "@playwright/test";
 import { inspectWav, pcm16Frames } from "../../web/site/js/wav.js";
 import { FINE_TONES, frequencyOf, RATE } from "./fine-fixtures.mjs";
-import { fixture, SITE } from "./support.mjs";
+import { fixture, nativeFineRecords, SITE } from "./support.mjs";
 
 const require = createRequire(import.meta.url);
 const STEP = 2048;
@@ -66,6 +66,24 @@ for (const name of ["fine-e2-sharp.wav", "stereo.wav", "noise.wav"]) {
       const cut = analyse(fixture(name), { piece });
       expect(cut.jsonl, `pieces of ${piece}`).toBe(whole.jsonl);
       expect(cut.csv, `pieces of ${piece}`).toBe(whole.csv);
+    }
+  });
+}
+
+// The same bytes as the tool's, for tones, plucks, noise, a quiet tone,
+// silence, two channels and the example, at two A4 frequencies.
+const RECORDINGS = [
+  "fine-e2-sharp.wav", "fine-a2-flat.wav", "e2.wav", "e1-bass.wav", "e4.wav", "tone-quiet.wav",
+  "noise.wav", "silence.wav", "stereo.wav", "e2-a2.wav",
+];
+for (const name of RECORDINGS) {
+  test(`${name}: the fine records are corvane-analyze --fine's bytes at A4 = 440 and 432 Hz`, () => {
+    for (const a4 of [440, 432]) {
+      const { jsonl, csv } = analyse(fixture(name), { a4 });
+      const native = nativeFineRecords(fixture(name), { format: "json", a4 });
+      expect(native.length).toBeGreaterThan(0);
+      expect(jsonl, `A4 = ${a4}`).toBe(native);
+      expect(csv, `A4 = ${a4}`).toBe(nativeFineRecords(fixture(name), { format: "csv", a4 }));
     }
   });
 }
@@ -133,12 +151,13 @@ for (const tone of FINE_TONES) {
   }
 }
 
-test("the notation names the fine records' notes as it names the blocks'", () => {
-  for (const notation of [0, 1, 2, 3, 4]) {
-    const fine = lines(analyse(fixture("fine-a2-flat.wav"), { notation }).jsonl).find((r) => r.note !== null);
-    const session = analyse(fixture("fine-a2-flat.wav"), { notation });
-    const published = session.readings.find((p) => p.heard);
-    expect(published.note).toBe(fine.note);
-    expect(published.noteLong).toBe(fine.noteLong);
+test("every notation names the fine records' notes as the tool does, and the page the same", () => {
+  for (const [notation, name] of ["english", "german", "italian", "old-japanese", "japanese"].entries()) {
+    const { jsonl, readings } = analyse(fixture("fine-a2-flat.wav"), { notation });
+    expect(jsonl, name).toBe(nativeFineRecords(fixture("fine-a2-flat.wav"), { format: "json", notation: name }));
+    const fine = lines(jsonl).find((r) => r.note !== null);
+    const published = readings.find((p) => p.heard);
+    expect(published.note, name).toBe(fine.note);
+    expect(published.noteLong, name).toBe(fine.noteLong);
   }
 });

@@ -3,13 +3,13 @@
 // first reading comes soon after the pluck, readings come at least twenty
 // times a second, the strobe drifts the tuning's way, a hidden or stopped
 // strip asks for no animation frames, and the live fine records are those
-// of the take.
+// of corvane-analyze --fine on the take.
 import fs from "node:fs";
 import path from "node:path";
 import { expect, test } from "@playwright/test";
 import { inspectWav, pcm16Frames } from "../../web/site/js/wav.js";
 import { FINE_TONES } from "./fine-fixtures.mjs";
-import { FIXTURES, fixture, launch, openPage, serveSite } from "./support.mjs";
+import { FIXTURES, fixture, launch, nativeFineRecords, openPage, serveSite } from "./support.mjs";
 
 // The phone with the sharp E2, the desktop with the flat A2: both ways of
 // the needle and the strobe.
@@ -161,16 +161,14 @@ for (const { size, viewport, tone, note } of CASES) {
       const apart = Math.min(Math.abs(found - expected), period - Math.abs(found - expected));
       expect(apart).toBeLessThanOrEqual(1.5 * a.ratio);
 
-      // The live fine records are those of the take: the take chosen as a
-      // recording gives the same records (but for the name).
+      // The live fine records are corvane-analyze --fine's of the take (but
+      // for the input's name).
       const unnamed = (text) => text.trim().split("\n").map((line) => {
         const { file, ...rest } = JSON.parse(line);
         return rest;
       });
       expect(unnamed(live)).toHaveLength(Math.floor(takeInfo.frames / 2048));
-      await page.getByTestId("file").setInputFiles(takePath);
-      await expect(page.getByTestId("file-status")).toHaveAttribute("data-state", "exact", { timeout: 30_000 });
-      expect(unnamed(await page.getByTestId("records-fine-jsonl").textContent())).toEqual(unnamed(live));
+      expect(unnamed(live)).toEqual(unnamed(nativeFineRecords(takePath, { format: "json" })));
     } finally {
       await browser.close();
       await server.close();

@@ -5,7 +5,7 @@ import { readFileSync } from "node:fs";
 import { expect, test } from "@playwright/test";
 import { inspectWav } from "../../web/site/js/wav.js";
 import { FINE_TONES, frequencyOf } from "./fine-fixtures.mjs";
-import { fixture, launch, openPage, serveSite } from "./support.mjs";
+import { fixture, launch, nativeFineRecords, openPage, serveSite } from "./support.mjs";
 
 const STEP = 2048;
 const RATE = 44100;
@@ -77,6 +77,9 @@ test("a recording gives its fine records beside its block records, savable as JS
   await expect(page.getByTestId("records-jsonl")).not.toBeEmpty();
   const jsonl = await page.getByTestId("records-fine-jsonl").textContent();
   const csv = await page.getByTestId("records-fine-csv").textContent();
+  // The tool's bytes.
+  expect(jsonl).toBe(nativeFineRecords(fixture(tone.name), { format: "json" }));
+  expect(csv).toBe(nativeFineRecords(fixture(tone.name), { format: "csv" }));
   const records = jsonl.trim().split("\n").map((l) => JSON.parse(l));
 
   // One record per step of the file, each named by it and ending where its

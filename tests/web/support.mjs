@@ -72,6 +72,15 @@ export function nativeRecords(file, { format, a4 = 440, range = "middle", noise 
   ).toString("utf8");
 }
 
+// `corvane-analyze --fine`'s bytes for `file`, named as above.
+export function nativeFineRecords(file, { format, a4 = 440, notation = "english" }) {
+  return execFileSync(
+    ANALYZE,
+    ["--fine", "--format", format, "--a4", String(a4), "--notation", notation, path.basename(file)],
+    { cwd: path.dirname(file), maxBuffer: 1 << 28 },
+  ).toString("utf8");
+}
+
 export const RANGES = ["low", "middle", "high"];
 
 // Opens the page and waits until the engine has answered.
