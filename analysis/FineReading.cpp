@@ -47,7 +47,7 @@ constexpr int kTaps = 64;
 constexpr double kCutoffShare = 0.41;
 // Partials above this share of the decimated rate are not used: the filter's
 // transition band starts there.
-constexpr double kHighestPartialShare = 0.36;
+constexpr double kHighestPartialShare = 0.4;
 
 // Decimated samples kept: the longest refinement span (1.5 * 4096) and a
 // step's worth more.
@@ -68,9 +68,9 @@ constexpr double kChoiceAloneClarity = 0.9;
 
 // The refinement's frame lengths: the smallest power of two that holds
 // kPeriodsPerFrame periods, so partials lie at least that many bins apart.
-constexpr int kShortestFrame = 1024;
+constexpr int kShortestFrame = 512;
 constexpr int kLongestFrame = 4096;
-constexpr double kPeriodsPerFrame = 12.0;
+constexpr double kPeriodsPerFrame = 16.0;
 constexpr int kMostPartials = 12;
 // A partial counts when its peak stands this many times above the median of
 // the bins around it (15 dB in amplitude); the strongest must stand
@@ -85,6 +85,8 @@ constexpr double kMostRefinementCents = 30.0;
 // A partial of a lower note must lie this close to where the fitted law puts
 // it to move the choice down.
 constexpr double kSubPartialCents = 10.0;
+// ... and stand at least this share of the note's strongest partial.
+constexpr double kSubPartialShare = 0.1;
 
 // Cents per unit of ln(ratio).
 constexpr double kCentsPerNeper = 1200.0 / kLn2;
@@ -120,7 +122,6 @@ struct FramePair {
     double binHz = 0;
     std::vector<double> magnitude;  // |A[k]| + |B[k]|, k < M / 2
     std::vector<double> newest;     // |B[k]|
-    std::vector<double> advance;    // phase advance beyond k * pi, (-pi, pi]
 };
 
 }  // namespace
@@ -148,8 +149,8 @@ struct CFineReader::State {
 
     // One transform object per length, so that none rebuilds its tables.
     CFft choiceFft;
-    std::array<CFft, 3> frameFft;
-    std::array<std::vector<double>, 3> hann;
+    std::array<CFft, 4> frameFft;
+    std::array<std::vector<double>, 4> hann;
     std::vector<double> re, im;
     FramePair pair;
 
@@ -168,6 +169,7 @@ struct CFineReader::State {
     bool Refine(double estimate, double& f1, double& strength, int& frameLength, double& searched,
                 int depth = 0);
     bool LowerNoteHeard(double n, double f1, double b) const;
+    double Advance(int k) const;
     int NearestNote(double frequency) const;
     FineReading Read();
 };
@@ -316,7 +318,8 @@ void CFineReader::State::TransformFrames(int length) {
     // is the real part and B the imaginary part of one transform, and the
     // two spectra are separated by their symmetry.
     const int half = length / 2;
-    const std::size_t slot = length == 1024 ? 0 : (length == 2048 ? 1 : 2);
+    std::size_t slot = 0;  // 512, 1024, 2048, 4096
+    while ((kShortestFrame << slot) < length) ++slot;
     std::vector<double>& window = hann[slot];
     if (window.empty()) {
         window.resize(static_cast<std::size_t>(length));
@@ -340,7 +343,6 @@ void CFineReader::State::TransformFrames(int length) {
     pair.length = length;
     pair.binHz = decimatedRate / static_cast<double>(length);
     pair.magnitude.assign(static_cast<std::size_t>(half), 0.0);
-    pair.advance.assign(static_cast<std::size_t>(half), 0.0);
     pair.newest.assign(static_cast<std::size_t>(half), 0.0);
     for (int k = 1; k < half; ++k) {
         const auto u = static_cast<std::size_t>(k);
@@ -350,12 +352,6 @@ void CFineReader::State::TransformFrames(int length) {
         const double ai = 0.5 * (im[u] - im[v]);
         const double br = 0.5 * (im[u] + im[v]);
         const double bi = 0.5 * (re[v] - re[u]);
-        // B conj(A): its angle is the phase advance over half a frame, which
-        // for bin k alone is k * pi; the sign flip on odd k takes that off.
-        double pr = br * ar + bi * ai;
-        double pi = bi * ar - br * ai;
-        if (k % 2 != 0) pr = -pr, pi = -pi;
-        pair.advance[u] = PlainAtan2(pi, pr);
         pair.newest[u] = std::sqrt(br * br + bi * bi);
         pair.magnitude[u] = std::sqrt(ar * ar + ai * ai) + pair.newest[u];
     }
@@ -400,7 +396,7 @@ bool CFineReader::State::FindPartial(double expected, const std::vector<double>&
     magnitude = spectrum[b];
     // The phase advance beyond the bin's own, in bins: d = M / 2, so one
     // bin of frequency advances the phase by pi.
-    frequency = (static_cast<double>(best) + pair.advance[b] / kPi) * pair.binHz;
+    frequency = (static_cast<double>(best) + Advance(best) / kPi) * pair.binHz;
     return true;
 }
 
@@ -504,6 +500,18 @@ bool CFineReader::State::LowerNoteHeard(double divisor, double f1, double stretc
     // The partials m / divisor (m not a multiple of divisor) of the fitted
     // law, where a note divisor times lower has partials of its own.
     const double f0 = f1 / std::sqrt(1.0 + stretch);
+    // The note's own strongest partial among the first four, in the newest
+    // frame: a lower note's partials must be of a like strength, not the
+    // faint remains of a note before (a ringing string, a reverberation).
+    double strongest = 0;
+    for (int n = 1; n <= 4; ++n) {
+        const double nn = static_cast<double>(n);
+        const double at = nn * f0 * std::sqrt(1.0 + stretch * nn * nn) / pair.binHz;
+        const auto k = static_cast<int>(at + 0.5);
+        if (k < 1 || k + 1 >= pair.length / 2) break;
+        for (const int j : {k - 1, k, k + 1})
+            strongest = std::max(strongest, pair.newest[static_cast<std::size_t>(j)]);
+    }
     int found = 0;
     int checkable = 0;
     for (int m = 1; m <= 5; ++m) {
@@ -528,12 +536,31 @@ bool CFineReader::State::LowerNoteHeard(double divisor, double f1, double stretc
             continue;
         }
         if (floor > 0 && magnitude / floor < kPartialRatio) continue;
+        if (magnitude < kSubPartialShare * strongest) continue;
         if (AbsoluteValue(RoughCents(frequency / expected)) > kSubPartialCents) continue;
         ++found;
     }
     // One partial in the right place can be chance (noise, a hum): two are
     // asked for where two can be seen.
     return found >= std::min(2, checkable) && found > 0;
+}
+
+double CFineReader::State::Advance(int k) const {
+    // The phase advance of bin k from frame A to frame B beyond k * pi, in
+    // (-pi, pi]: the angle of B[k] conj(A[k]), with A and B taken from the
+    // joint transform Z as in TransformFrames.
+    const auto u = static_cast<std::size_t>(k);
+    const auto v = static_cast<std::size_t>(pair.length - k);
+    const double ar = 0.5 * (re[u] + re[v]);
+    const double ai = 0.5 * (im[u] - im[v]);
+    const double br = 0.5 * (im[u] + im[v]);
+    const double bi = 0.5 * (re[v] - re[u]);
+    double pr = br * ar + bi * ai;
+    double pi = bi * ar - br * ai;
+    // For bin k alone the advance over half a frame is k * pi: on odd k the
+    // sign flip takes it off.
+    if (k % 2 != 0) pr = -pr, pi = -pi;
+    return PlainAtan2(pi, pr);
 }
 
 int CFineReader::State::NearestNote(double frequency) const {
@@ -579,11 +606,6 @@ FineReading CFineReader::State::Read() {
         index = NearestNote(frequency);
     }
     if (refined) reading.start = InputStartOf(decimatedCount - frameLength - frameLength / 2);
-#ifdef FINE_DEBUG
-    std::fprintf(stderr, "%.3f choice %.3f clarity %.3f refined %.3f M %d\n",
-                 static_cast<double>(pushed) / rate, choice.frequency, choice.clarity, f1,
-                 frameLength);
-#endif
 
     if (index < 1 || index > 88) return reading;
     // A note that follows another is shown from its second reading on: the

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <quadmath.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -119,3 +120,69 @@ TEST(RoundedMath, LogarithmEdges) {
 }
 
 }  // namespace
+
+namespace {
+
+// Four units in the last place of `want` (of 1 below 1, where the absolute
+// error counts).
+double FourUlps(double want) {
+    const double a = std::max(1.0, std::fabs(want));
+    return 4.0 * (std::nextafter(a, 4.0 * a) - a);
+}
+
+double QuadAtan2(double y, double x) {
+    return static_cast<double>(atan2q(static_cast<__float128>(y), static_cast<__float128>(x)));
+}
+
+struct Atan2Case {
+    const char* name;
+    double y;
+    double x;
+};
+
+}  // namespace
+
+// The plain arctangent is not correctly rounded; the phase advances it
+// measures need it within a few units in the last place, on every quadrant
+// and at the edges where the argument reduction changes.
+TEST(RoundedMath, PlainArctangentOnQuadrantsAndEdges) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const Atan2Case cases[] = {
+        {"PositiveXAxis", 0.0, 1.0},
+        {"NegativeXAxis", 0.0, -1.0},
+        {"NegativeZeroY", -0.0, -1.0},
+        {"PositiveYAxis", 1.0, 0.0},
+        {"NegativeYAxis", -1.0, 0.0},
+        {"Diagonal", 1.0, 1.0},
+        {"ThirdQuadrant", -1.0, -1.0},
+        {"JustUnderDiagonal", 1.0, std::nextafter(1.0, 2.0)},
+        {"JustOverDiagonal", std::nextafter(1.0, 2.0), 1.0},
+        {"TinyAngle", 1e-300, 1.0},
+        {"NearPi", 1e-12, -1.0},
+        {"NearMinusPi", -1e-12, -1.0},
+        {"InfiniteX", 1.0, inf},
+        {"InfiniteNegativeX", 1.0, -inf},
+        {"BothInfinite", inf, -inf},
+        {"Huge", 1e300, 3e299},
+    };
+    for (const Atan2Case& c : cases) {
+        const double want = QuadAtan2(c.y, c.x);
+        const double got = PlainAtan2(c.y, c.x);
+        EXPECT_NEAR(got, want, FourUlps(want)) << c.name;
+        EXPECT_EQ(std::signbit(got), std::signbit(want)) << c.name;
+    }
+    EXPECT_TRUE(std::isnan(PlainAtan2(std::nan(""), 1.0)));
+    EXPECT_TRUE(std::isnan(PlainAtan2(1.0, std::nan(""))));
+}
+
+TEST(RoundedMath, PlainArctangentOfSpreadArguments) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> angle(-3.14159, 3.14159);
+    std::uniform_real_distribution<double> radius(1e-6, 1e6);
+    for (int i = 0; i < 100000; ++i) {
+        const double a = angle(random), r = radius(random);
+        const double y = r * std::sin(a), x = r * std::cos(a);
+        const double want = QuadAtan2(y, x);
+        ASSERT_NEAR(PlainAtan2(y, x), want, FourUlps(want)) << y << ", " << x;
+    }
+}

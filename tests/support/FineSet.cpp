@@ -64,6 +64,7 @@ std::vector<PartialShape> Partials(const FineNote& note) {
         // The pluck's comb; a small floor keeps no partial exactly silent.
         double amplitude = (std::abs(std::sin(nn * kPi * note.pluck)) + 0.02) / nn;
         if (n == 1) amplitude *= note.fundamental;
+        if (n > 1 && n % 2 == 1) amplitude *= note.oddPartials;
         const double decay = note.decay / (1.0 + 0.25 * (nn - 1.0));
         partials.push_back({ratio, amplitude, decay});
         power += amplitude * amplitude / 2.0;

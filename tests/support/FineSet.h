@@ -32,6 +32,7 @@ struct FineNote {
     double vibratoCents = 0;   // depth (peak) of vibrato
     double vibratoRate = 5;    // Hz
     double fundamental = 1;    // gain of partial 1 (a weak fundamental: 0.05)
+    double oddPartials = 1;    // gain of partials 3, 5, 7, ... (a hollow tone: 0.1)
 };
 
 struct FineRecording {
