@@ -17,8 +17,10 @@ export const FINE_TONES = [
 export const frequencyOf = (tone) => tone.reference * 2 ** (tone.cents / 1200);
 
 // `seconds` of the tone after `lead` seconds of zeros; the tone starts at
-// its full level at the first sample after the lead (the pluck).
-export function plucked(frequency, { seconds = 4, lead = 1 } = {}) {
+// its full level at the first sample after the lead (the pluck). Six
+// seconds: a loaded machine may take that long over the live test's looks,
+// and what the fake device plays after the file is another sound.
+export function plucked(frequency, { seconds = 6, lead = 1 } = {}) {
   const leadSamples = Math.round(lead * RATE);
   const count = Math.round(seconds * RATE);
   const out = new Int16Array(leadSamples + count);
