@@ -8,7 +8,8 @@
 # recordings' generator), WINDOWS_BUILD one of the windows preset. Compared:
 # the example recording and the 90 plucked notes loud and quiet, clean and
 # noisy, at the three ranges, two A4 values and two noise levels, in JSON and
-# CSV; the other file formats; a name outside ASCII; standard input; --jobs;
+# CSV; their fine readings (--fine) at two A4 values in every output format;
+# the other file formats; a name outside ASCII; standard input; --jobs;
 # the messages and statuses of errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -67,15 +68,26 @@ for range in low middle high; do
   done
 done
 
+# The fine readings of the same recordings: every format, two A4 values and
+# two notations (the cents, the note table and the names).
+for a4 in 440 442; do
+  for format in json csv text; do
+    records "fine-$a4.$format" --fine --jobs 2 --a4 "$a4" --format "$format" "${table[@]}"
+  done
+done
+records fine-japanese --fine --notation japanese --format json "${table[@]}"
+
 # Every format the built libsndfile reads, Opus resampled from 48 kHz.
 for file in "$recordings"/plucked.{flac,aiff,ogg,opus}; do
   records "format-${file##*.}" --format csv "${file#$(pwd)/}"
+  records "fine-format-${file##*.}" --fine --format csv "${file#$(pwd)/}"
 done
 
 # A name in Japanese with a space: wide-character paths and command line.
 cp examples/e2-a2.wav "$work/ギター録音 Ｅ2.wav"
 records non-ascii --format json "${work#$(pwd)/}/ギター録音 Ｅ2.wav"
 records text --notation old-japanese "${work#$(pwd)/}/ギター録音 Ｅ2.wav"
+records fine-text --fine --notation old-japanese "${work#$(pwd)/}/ギター録音 Ｅ2.wav"
 
 stdin=examples/e2-a2.wav records stdin --format csv -
 stdin=
@@ -86,11 +98,18 @@ stdin=
 checks=$((checks + 1))
 cmp "$work/out/jobs-1" "$work/out/jobs-3" || { echo "DIFFERS: --jobs 3 and --jobs 1"; failures=$((failures + 1)); }
 
+./scripts/wine-run.sh "$windows" --fine --jobs 1 --format json "${table[@]}" >"$work/out/fine-jobs-1"
+./scripts/wine-run.sh "$windows" --fine --jobs 3 --format json "${table[@]}" >"$work/out/fine-jobs-3"
+checks=$((checks + 1))
+cmp "$work/out/fine-jobs-1" "$work/out/fine-jobs-3" ||
+  { echo "DIFFERS: --fine --jobs 3 and --jobs 1"; failures=$((failures + 1)); }
+
 # Errors: the same messages on standard error, the same statuses.
 same missing-file --format csv no-such-file.wav
 same not-audio --format csv README.md
 same usage-range --range treble examples/e2-a2.wav
 same usage-a4 --a4 500 examples/e2-a2.wav
+same usage-fine-range --fine --range low examples/e2-a2.wav
 same no-files --format csv
 same help --help
 same version --version

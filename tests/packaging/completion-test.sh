@@ -43,11 +43,14 @@ expect() {
 
 # The program as built, options and values from its own --help.
 PATH="$tool_dir:$PATH"
-expect "--a4|--duration|--format|--help|--input|--jobs|--list-inputs|--noise|--notation|--range|--save|--version" corvane-analyze --
+expect "--a4|--duration|--fine|--format|--help|--input|--jobs|--list-inputs|--noise|--notation|--range|--save|--version" corvane-analyze --
 expect "--jobs" corvane-analyze --j
 expect "" corvane-analyze --jobs ""
 expect "" corvane-analyze --duration ""
 expect "--noise|--notation" corvane-analyze --n
+# The blocks' options are not offered once --fine is given.
+expect "--notation" corvane-analyze --fine --n
+expect "--range" corvane-analyze --format json --r
 expect "high|low|middle" corvane-analyze --range ""
 expect "middle" corvane-analyze --range = m
 expect "old-japanese" corvane-analyze --notation o

@@ -87,6 +87,32 @@ TEST_F(Jobs, EveryJobCountPrintsTheBytesOfOneJob) {
     }
 }
 
+TEST_F(Jobs, FineRecordsInEveryJobCountAreTheBytesOfOneJob) {
+    const std::vector<std::string> files = MakeMix();
+    for (const std::string format : {"text", "json", "csv"}) {
+        SCOPED_TRACE(format);
+        const auto run = [&](const std::string& jobs) {
+            std::vector<std::string> args = {"--fine", "--format", format, "--jobs", jobs};
+            args.insert(args.end(), files.begin(), files.end());
+            return RunTool(args, StdinMode::Pipe, dir.Path("stdin.wav"));
+        };
+        const Finished one = run("1");
+        EXPECT_EQ(one.exitCode, 1);
+        EXPECT_EQ(SplitLines(one.err).size(), 3u) << one.err;
+        // Fine records, and of the files that finish last with many jobs.
+        EXPECT_NE(one.out.find(format == "text" ? "readings, one every" : "noteLong"),
+                  std::string::npos);
+        EXPECT_NE(one.out.find("a2.aiff"), std::string::npos);
+        for (const std::string jobs : {"3", "12"}) {
+            SCOPED_TRACE("--jobs " + jobs);
+            const Finished many = run(jobs);
+            EXPECT_EQ(many.exitCode, one.exitCode);
+            EXPECT_EQ(many.out, one.out);
+            EXPECT_EQ(many.err, one.err);
+        }
+    }
+}
+
 TEST_F(Jobs, CsvHeaderOnceBeforeTheFirstFileThatOpens) {
     const std::vector<std::string> files = MakeMix();
     const Finished run = Run("csv", "4", files);

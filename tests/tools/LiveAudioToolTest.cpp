@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "AudioFixture.h"
+#include "analysis/FineReading.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/SoundServer.h"
 #include "tests/support/TonePlayer.h"
@@ -184,6 +185,30 @@ TEST_F(LiveAudioTool, LiveRecordsEqualThoseOfTheSavedFile) {
         saved[i].erase("file");
         EXPECT_EQ(live[i], saved[i]) << "block " << i;
     }
+}
+
+TEST_F(LiveAudioTool, LiveFineRecordsEqualThoseOfTheSavedFile) {
+    Play("corvane_second", "G3");
+    const std::string wav = dir.Path("live.wav");
+    ToolProcess tool({"--input", "Monitor of Second", "--duration", "2", "--fine", "--format",
+                      "json", "--save", wav},
+                     dir.Path("err"));
+    ASSERT_EQ(tool.Wait(), 0) << ReadBytes(dir.Path("err"));
+    std::vector<JsonRecord> live = ParseJsonLines(tool.out);
+    const Finished file = RunTool({"--fine", "--format", "json", wav});
+    ASSERT_EQ(file.exitCode, 0) << file.err;
+    std::vector<JsonRecord> saved = ParseJsonLines(file.out);
+    // 2 s are 88,200 samples: 43 steps of 2048.
+    ASSERT_EQ(live.size(), 88200u / kFineStep);
+    ASSERT_EQ(saved.size(), live.size());
+    int named = 0;
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        live[i].erase("file");
+        saved[i].erase("file");
+        EXPECT_EQ(live[i], saved[i]) << "reading " << i;
+        if (live[i].at("noteLong") == "G") ++named;
+    }
+    EXPECT_GE(named, 10);
 }
 
 TEST_F(LiveAudioTool, SigintEndsTheRunWithWholeLinesAndAValidFile) {

@@ -5,6 +5,7 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { inspectWav, pcm16Frames, wavFile } from "../../web/site/js/wav.js";
+import { fineFixtures } from "./fine-fixtures.mjs";
 import { ANALYZE, FIXTURES, ROOT, SITE } from "./support.mjs";
 
 const sox = (...args) => execFileSync("sox", args, { cwd: FIXTURES });
@@ -38,6 +39,8 @@ export default function globalSetup() {
   const mic = new Int16Array(silence.length + e2Info.frames);
   mic.set(pcm16Frames(e2, e2Info, 0, e2Info.frames), silence.length);
   fs.writeFileSync(path.join(FIXTURES, "mic-e2.wav"), wavFile(mic, 44100));
+  // Tones of known tuning for the fine reading, silence first as above.
+  for (const { name, bytes } of fineFixtures()) fs.writeFileSync(path.join(FIXTURES, name), bytes);
 
   fs.writeFileSync(path.join(FIXTURES, "not-audio.wav"), "this is not a recording\n".repeat(100));
   fs.writeFileSync(path.join(FIXTURES, "empty.wav"), "");

@@ -13,7 +13,10 @@ export const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "
 export const SITE = process.env.CORVANE_WEB_SITE || path.join(ROOT, "build/web");
 export const ANALYZE =
   process.env.CORVANE_ANALYZE || path.join(ROOT, "build/ci/tools/corvane-analyze/corvane-analyze");
-export const FIXTURES = path.join(os.tmpdir(), `corvane-web-fixtures-${process.getuid()}`);
+// Runs of the suite beside each other (from several worktrees) each name
+// a folder of their own, as their setup empties it.
+export const FIXTURES =
+  process.env.CORVANE_WEB_FIXTURES || path.join(os.tmpdir(), `corvane-web-fixtures-${process.getuid()}`);
 // The browser itself: /usr/bin/chromium is a wrapper script that does not
 // exec, so ending it would leave the browser running.
 export const CHROMIUM = process.env.CORVANE_CHROMIUM || "/usr/lib/chromium/chromium";
@@ -65,6 +68,15 @@ export function nativeRecords(file, { format, a4 = 440, range = "middle", noise 
   return execFileSync(
     ANALYZE,
     ["--format", format, "--a4", String(a4), "--range", range, "--noise", String(noise), path.basename(file)],
+    { cwd: path.dirname(file), maxBuffer: 1 << 28 },
+  ).toString("utf8");
+}
+
+// `corvane-analyze --fine`'s bytes for `file`, named as above.
+export function nativeFineRecords(file, { format, a4 = 440, notation = "english" }) {
+  return execFileSync(
+    ANALYZE,
+    ["--fine", "--format", format, "--a4", String(a4), "--notation", notation, path.basename(file)],
     { cwd: path.dirname(file), maxBuffer: 1 << 28 },
   ).toString("utf8");
 }

@@ -5,7 +5,13 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/FineReading.h"
+
 namespace {
+
+// The fine reader takes a file in pieces as large as an analysis block; its
+// readings do not depend on how the samples are cut.
+constexpr std::size_t kFinePieceSamples = 32768;
 
 // The ring takes little-endian bytes, as the capture device delivers them.
 void ToLittleEndian(const std::int16_t* samples, std::size_t count, BYTE* bytes) {
@@ -20,11 +26,45 @@ void ToLittleEndian(const std::int16_t* samples, std::size_t count, BYTE* bytes)
     }
 }
 
+// The samples have no use for the block analysis here: the fine reader takes
+// them as they come, in the same pieces.
+bool ReadFine(PcmSource& source, const std::string& name, const AnalyzerSettings& settings,
+              RecordWriter& writer, Progress* progress, FileSummary& summary, std::string& error) {
+    CFineReader reader;
+    reader.SetA4Frequency(settings.a4Frequency);
+    const std::size_t pieceSamples = kFinePieceSamples;
+    std::vector<std::int16_t> samples(pieceSamples);
+    std::vector<FineReading> readings;
+
+    summary = FileSummary{};
+    writer.BeginFile(name, source.Describe());
+    if (progress != nullptr) progress->Begin(name, source.ExpectedSamples());
+    for (;;) {
+        const std::size_t got = source.Read(samples.data(), pieceSamples);
+        if (got == 0) break;
+        summary.samples += static_cast<std::int64_t>(got);
+        readings.clear();
+        reader.Push(samples.data(), got, readings);
+        for (const FineReading& reading : readings) writer.Fine(reading);
+        summary.readings += static_cast<std::int64_t>(readings.size());
+        if (progress != nullptr) progress->Update(summary.samples);
+    }
+    writer.EndFile(summary);
+    if (source.Failed()) {
+        error = "read error after " + std::to_string(summary.samples) +
+                " samples: " + source.ReadError();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool AnalyzeSource(PcmSource& source, const std::string& name, const AnalyzerSettings& settings,
                    RecordWriter& writer, Progress* progress, FileSummary& summary,
                    std::string& error) {
+    if (writer.Kind() == RecordKind::Fine)
+        return ReadFine(source, name, settings, writer, progress, summary, error);
     const std::unique_ptr<CPitchAnalyzer> analyzer = MakeAnalyzer(settings);
 
     // One piece is one analysis block: at most the 65,536 bytes of a capture

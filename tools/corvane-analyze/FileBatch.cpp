@@ -43,7 +43,8 @@ int AnalyzeFiles(const std::vector<std::string>& files, const BatchSettings& set
         std::clamp<std::size_t>(settings.jobs, 1, std::max<std::size_t>(files.size(), 1));
     RunProgress progress(settings.showProgress, files.size(), err);
     OrderedOutput output(files.size(), jobs * kFilesAheadPerJob, out, err,
-                         settings.format == OutputFormat::Csv ? kCsvHeader : "", &progress);
+                         settings.format == OutputFormat::Csv ? CsvHeader(settings.records) : "",
+                         &progress);
 
     // Which "-" each argument is (the n-th), for the order of reading stdin.
     std::vector<std::size_t> stdinTurn(files.size(), 0);
@@ -61,7 +62,8 @@ int AnalyzeFiles(const std::vector<std::string>& files, const BatchSettings& set
             if (fromStdin) turns.WaitFor(stdinTurn[index]);
             std::string errorLine;
             {
-                RecordWriter writer(settings.format, settings.notation, names, output.Sink(index));
+                RecordWriter writer(settings.format, settings.notation, names, output.Sink(index),
+                                    settings.records);
                 Progress fileProgress(&progress);
                 std::string error;
                 if (!AnalyzeFile(file, settings.analyzer, writer, &fileProgress, error)) {

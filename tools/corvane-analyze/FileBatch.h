@@ -15,6 +15,7 @@
 struct BatchSettings {
     AnalyzerSettings analyzer;
     OutputFormat format = OutputFormat::Text;
+    RecordKind records = RecordKind::Blocks;
     std::int32_t notation = 0;
     std::size_t jobs = 1;
     bool showProgress = false;  // stderr is a terminal

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "PcmSource.h"
 #include "PolledReceiver.h"
@@ -58,6 +59,21 @@ void ForNewRingBytes(const CPitchAnalyzer& analyzer, std::uint32_t from, std::ui
     if (count > first) use(analyzer.ringBuffer, count - first);
 }
 
+// Little-endian 16-bit samples from ring bytes; a piece may end inside a
+// sample, whose first byte `oddByte` then keeps (-1: none).
+void AppendLittleEndian(const BYTE* data, std::uint32_t count, int& oddByte,
+                        std::vector<std::int16_t>& samples) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (oddByte < 0) {
+            oddByte = data[i];
+            continue;
+        }
+        const auto u = static_cast<std::uint16_t>(oddByte | (data[i] << 8));
+        samples.push_back(static_cast<std::int16_t>(u));
+        oddByte = -1;
+    }
+}
+
 }  // namespace
 
 std::string MessageLine(UINT stringId) {
@@ -104,7 +120,13 @@ int AnalyzeLiveInput(const InputDevice& input, const LiveSettings& settings, con
                        [&lines] { lines.Say("cannot queue the capture buffers"); }))
         return 1;
 
-    RecordWriter writer(settings.format, settings.notation, names, out);
+    RecordWriter writer(settings.format, settings.notation, names, out, settings.records);
+    const bool fine = settings.records == RecordKind::Fine;
+    CFineReader reader;
+    reader.SetA4Frequency(settings.analyzer.a4Frequency);
+    std::vector<std::int16_t> fineSamples;
+    std::vector<FineReading> readings;
+    int oddByte = -1;  // the first byte of a sample whose second is still to come
     writer.BeginFile(input.name, "live input, 16-bit mono 44100 Hz");
     bool outputFailed = !writer.Flush();
 
@@ -145,15 +167,26 @@ int AnalyzeLiveInput(const InputDevice& input, const LiveSettings& settings, con
             silent = true;
             break;
         }
+        fineSamples.clear();
         ForNewRingBytes(*analyzer, writeBefore, taken, [&](const BYTE* data, std::uint32_t n) {
             if (!saveFailed && !recorder.Append(data, n, error)) saveFailed = true;
+            if (fine) AppendLittleEndian(data, n, oddByte, fineSamples);
         });
+        if (fine && !fineSamples.empty()) {
+            readings.clear();
+            reader.Push(fineSamples.data(), fineSamples.size(), readings);
+            for (const FineReading& reading : readings) writer.Fine(reading);
+            summary.readings += static_cast<std::int64_t>(readings.size());
+            if (!readings.empty() && !writer.Flush()) outputFailed = true;
+        }
 
         while (static_cast<std::uint64_t>(summary.blocks + 1) * blockBytes <= takenBytes &&
                analyzer->ComputeSpectrumFrame() == 1) {
-            writer.Block(MakeBlockRecord(*analyzer, summary.blocks));
+            // With fine records the blocks are still taken, as the tuner
+            // takes them, but not written.
+            if (!fine) writer.Block(MakeBlockRecord(*analyzer, summary.blocks));
             ++summary.blocks;
-            if (!writer.Flush()) outputFailed = true;
+            if (!fine && !writer.Flush()) outputFailed = true;
         }
         nextPoll = PolledReceiver::Clock::now() +
                    std::chrono::milliseconds(CaptureSession::kPollMilliseconds);

@@ -1,8 +1,8 @@
 // Analyses a live input through the tuner's own capture path: the wave-input
 // device with its four capture blocks, the tool's message receiver in place
 // of the window, a poll every 100 ms that moves what was recorded 200 ms ago
-// into the analyzer, and one record per analysed block, written and flushed
-// at once.
+// into the analyzer, and one record per analysed block (or per fine reading
+// of the same samples), written and flushed at once.
 #pragma once
 
 #include <atomic>
@@ -18,6 +18,7 @@
 struct LiveSettings {
     AnalyzerSettings analyzer;
     OutputFormat format = OutputFormat::Text;
+    RecordKind records = RecordKind::Blocks;  // Fine: one record per fine reading
     std::int32_t notation = 0;
     double duration = 0.0;  // seconds of audio; 0: until `stop`
     std::string savePath;   // empty: the audio is not written

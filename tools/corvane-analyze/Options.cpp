@@ -40,6 +40,9 @@ const char* const kUsageText =
     "  --notation N      note names: english, german, italian, old-japanese or\n"
     "                    japanese (default english)\n"
     "  --format F        output: text, json (JSON Lines) or csv (default text)\n"
+    "  --fine            one record per fine reading (every 2048 samples, 46.4 ms)\n"
+    "                    instead of per block, for files and --input alike; the\n"
+    "                    blocks' --range and --noise are an error with --fine\n"
     "  --help            show this help and exit\n"
     "  --version         show the version and exit\n"
     "\n"
@@ -52,11 +55,17 @@ const char* const kUsageText =
     "Low20, Low10, InTune, High10, High20, High40), note, noteLong, reference\n"
     "(Hz) and strings (lit string marks; ';'-separated in csv). note, noteLong\n"
     "and reference are null (empty in csv) when no valid note was found.\n"
+    "With --fine, json and csv records hold: file, start and end (s: the first\n"
+    "sample and one past the last sample the reading was computed from),\n"
+    "frequency (Hz, the first partial), cents (from reference), noteIndex, note,\n"
+    "noteLong and reference (Hz, at --a4); all but file, start and end are null\n"
+    "(empty in csv) when no note is heard.\n"
     "\n"
     "Examples:\n"
     "  corvane-analyze --jobs 2 --format csv take1.flac take2.flac > takes.csv\n"
     "  corvane-analyze --list-inputs\n"
     "  corvane-analyze --input 1 --duration 5 --format json\n"
+    "  corvane-analyze --fine --a4 442 --format csv low-e.wav\n"
     "  corvane-analyze --input 'Monitor of Built-in Audio' --save session.wav\n"
     "\n"
     "Exit status: 0 when every file was analysed (or the live run ended by its\n"
@@ -143,6 +152,7 @@ ParseOutcome Usage(std::string message) {
 
 ParseOutcome ParseCommandLine(int argc, const char* const* argv, ToolOptions& options) {
     bool optionsEnded = false;
+    bool blockOptionGiven = false;  // --range or --noise
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (optionsEnded || arg == "-" || arg.rfind("--", 0) != 0) {
@@ -160,6 +170,10 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, ToolOptions& op
         if (arg == "--version") return ParseOutcome{ParseStatus::Version, {}};
         if (arg == "--list-inputs") {
             options.listInputs = true;
+            continue;
+        }
+        if (arg == "--fine") {
+            options.fine = true;
             continue;
         }
 
@@ -181,6 +195,7 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, ToolOptions& op
             value = argv[++i];
         }
 
+        if (name == "--range" || name == "--noise") blockOptionGiven = true;
         if (name == "--a4") {
             if (!ParseInteger(value, kLowestA4Frequency, kHighestA4Frequency,
                               options.a4Frequency)) {
@@ -228,7 +243,10 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, ToolOptions& op
     if (options.listInputs) {
         if (options.live || !options.files.empty())
             return Usage("--list-inputs takes no --input and no file");
+        if (options.fine) return Usage("--fine applies to files and --input, not to --list-inputs");
     }
+    if (options.fine && blockOptionGiven)
+        return Usage("--range and --noise apply to the blocks, not to --fine");
     if (options.live && !options.files.empty())
         return Usage("--input reads a device, not files: give one or the other");
     if (!options.live && (options.duration > 0.0 || !options.savePath.empty()))

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "OutputFormat.h"
 #include "analysis/Settings.h"
-
-enum class OutputFormat { Text, Json, Csv };
 
 struct ToolOptions {
     std::int32_t a4Frequency = kDefaultA4Frequency;
@@ -16,6 +15,7 @@ struct ToolOptions {
     std::int32_t range = ToInt(kDefaultRange);
     std::int32_t notation = ToInt(kDefaultNotation);
     OutputFormat format = OutputFormat::Text;
+    bool fine = false;               // one record per fine step instead of per block
     std::vector<std::string> files;  // "-" is standard input
     std::int32_t jobs = 0;           // files analysed at once; 0: one per core
     bool listInputs = false;

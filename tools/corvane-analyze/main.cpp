@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
         LiveSettings live;
         live.analyzer = settings;
         live.format = options.format;
+        live.records = options.fine ? RecordKind::Fine : RecordKind::Blocks;
         live.notation = options.notation;
         live.duration = options.duration;
         live.savePath = options.savePath;
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
     BatchSettings batch;
     batch.analyzer = settings;
     batch.format = options.format;
+    batch.records = options.fine ? RecordKind::Fine : RecordKind::Blocks;
     batch.notation = options.notation;
     batch.jobs = options.jobs > 0 ? static_cast<std::size_t>(options.jobs) : AvailableCores();
     batch.showProgress = IsTerminal(stderr);

@@ -19,8 +19,8 @@
 #include "RecordWriter.h"
 #include "TextEscape.h"
 #include "analysis/Display.h"
+#include "analysis/FineReading.h"
 #include "analysis/StringMarks.h"
-#include "platform/core/Cp932.h"
 
 namespace {
 
@@ -106,6 +106,10 @@ std::string HzText(double value) {
     return CPitchAnalyzer::FormatHz(value, text);
 }
 
+// The needle's and the strobe's span: a reading further off than this pins
+// the needle at its end.
+constexpr double kFineSpanCents = 50.0;
+
 class Session {
 public:
     Session(const AnalyzerSettings& settings, std::string name_)
@@ -115,6 +119,8 @@ public:
           name(std::move(name_)),
           input(analyzer->fftSize) {
         StartWriters();
+        fine.SetA4Frequency(settings.a4Frequency);
+        fine.Reset();
     }
 
     std::int16_t* Input() { return input.data(); }
@@ -138,6 +144,7 @@ public:
         // The ring takes little-endian bytes, which WebAssembly's memory is.
         analyzer->WriteSamples(reinterpret_cast<const BYTE*>(input.data()),
                                frames * static_cast<std::uint32_t>(sizeof(std::int16_t)));
+        WriteFine(frames);
         while (analyzer->ComputeSpectrumFrame() == 1) {
             const BlockRecord record = MakeBlockRecord(*analyzer, blocks);
             ++blocks;
@@ -159,6 +166,8 @@ public:
         notation = n;
         json->Flush();
         csv->Flush();
+        fineJsonWriter->Flush();
+        fineCsvWriter->Flush();
         StartWriters();
     }
 
@@ -172,12 +181,81 @@ public:
 
     std::int64_t Blocks() const { return blocks; }
 
+    // What the fine reader made of the last write: one publication per
+    // reading, in order.
+    const char* FinePublished() const { return finePublished.c_str(); }
+
+    // The fine records so far, as `corvane-analyze --fine` writes them.
+    const char* FineRecords(bool asCsv) {
+        fineJsonWriter->Flush();
+        fineCsvWriter->Flush();
+        records = asCsv ? std::string(kFineCsvHeader) + fineCsvSink.text : fineJsonSink.text;
+        return records.c_str();
+    }
+
+    std::int64_t FineReadings() const { return fineReadings; }
+
 private:
+    // The same (mixed) samples through the fine reader: its readings become
+    // records and the publications of this write.
+    void WriteFine(std::uint32_t frames) {
+        readings.clear();
+        fine.Push(input.data(), frames, readings);
+        finePublished = "[";
+        for (const FineReading& r : readings) {
+            fineJsonWriter->Fine(r);
+            fineCsvWriter->Fine(r);
+            if (finePublished.size() > 1) finePublished += ',';
+            AppendFinePublication(r);
+            ++fineReadings;
+        }
+        finePublished += ']';
+    }
+
+    // A reading as the page shows it: the cents figure, the needle's and the
+    // strobe's position in [-1, 1] of their span, the frequency and the note.
+    void AppendFinePublication(const FineReading& r) {
+        const bool heard = r.heard && IsNamedNote(r.noteIndex);
+        std::string& out = finePublished;
+        out += "{\"start\":";
+        out += std::to_string(r.start);
+        out += ",\"end\":";
+        out += std::to_string(r.end);
+        out += ",\"heard\":";
+        out += heard ? "true" : "false";
+        out += ",\"frequency\":";
+        AppendNumber(out, heard ? r.frequency : 0.0);
+        out += ",\"cents\":";
+        AppendNumber(out, heard ? r.cents : 0.0);
+        out += ",\"needle\":";
+        AppendNumber(out, heard ? std::clamp(r.cents / kFineSpanCents, -1.0, 1.0) : 0.0);
+        out += ',';
+        char text[kFineCentsTextSize];
+        AppendText(out, "centsText", heard ? FormatFineCents(r.cents, text) : "");
+        out += ',';
+        AppendText(out, "frequencyText", heard ? HzText(r.frequency) : "");
+        out += ",\"noteIndex\":";
+        out += std::to_string(heard ? r.noteIndex : -1);
+        out += ',';
+        AppendText(out, "note", heard ? names.Short(notation, r.noteIndex) : "");
+        out += ',';
+        AppendText(out, "noteLong", heard ? names.Long(notation, r.noteIndex) : "");
+        out += ",\"level\":";
+        AppendNumber(out, heard ? r.level : 0.0);
+        out += '}';
+    }
+
     void StartWriters() {
         json = std::make_unique<RecordWriter>(OutputFormat::Json, notation, names, jsonSink);
         csv = std::make_unique<RecordWriter>(OutputFormat::Csv, notation, names, csvSink);
         json->BeginFile(name, "");
         csv->BeginFile(name, "");
+        fineJsonWriter = std::make_unique<RecordWriter>(OutputFormat::Json, notation, names,
+                                                        fineJsonSink, RecordKind::Fine);
+        fineCsvWriter = std::make_unique<RecordWriter>(OutputFormat::Csv, notation, names,
+                                                       fineCsvSink, RecordKind::Fine);
+        fineJsonWriter->BeginFile(name, "");
+        fineCsvWriter->BeginFile(name, "");
     }
 
     // What the window shows after this block (its publication), and the note's
@@ -231,6 +309,14 @@ private:
     std::int64_t blocks = 0;
     std::string published;
     std::string records;
+    CFineReader fine{kFineSampleRate};
+    std::vector<FineReading> readings;
+    TextSink fineJsonSink;
+    TextSink fineCsvSink;
+    std::unique_ptr<RecordWriter> fineJsonWriter;
+    std::unique_ptr<RecordWriter> fineCsvWriter;
+    std::string finePublished = "[]";
+    std::int64_t fineReadings = 0;
 };
 
 // Texts handed to the page stay valid until the next call that returns one.
@@ -320,6 +406,20 @@ EMSCRIPTEN_KEEPALIVE const char* corvane_records(Session* s, std::int32_t format
 
 EMSCRIPTEN_KEEPALIVE double corvane_blocks(Session* s) {
     return static_cast<double>(s->Blocks());
+}
+
+// The fine readings of the last corvane_write, as a JSON array.
+EMSCRIPTEN_KEEPALIVE const char* corvane_fine(Session* s) {
+    return s->FinePublished();
+}
+
+// The fine records so far; format 0: JSON Lines, 1: CSV with its header line.
+EMSCRIPTEN_KEEPALIVE const char* corvane_fine_records(Session* s, std::int32_t format) {
+    return s->FineRecords(format == 1);
+}
+
+EMSCRIPTEN_KEEPALIVE double corvane_fine_readings(Session* s) {
+    return static_cast<double>(s->FineReadings());
 }
 
 }  // extern "C"

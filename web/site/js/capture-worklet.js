@@ -1,10 +1,11 @@
 // Runs on the audio thread: turns the input's float samples back into the
-// 16-bit samples the device delivered and hands them on in pieces of 4,096
-// (about 93 ms at 44.1 kHz, near the desktop's 100 ms poll). Nothing else
-// happens here: the analysis runs in its own worker.
+// 16-bit samples the device delivered and hands them on in pieces of 2,048
+// (46 ms: the fine reading's step, so each reading is made as soon as its
+// samples are in). Nothing else happens here: the analysis runs in its own
+// worker.
 import { floatToPcm16 } from "./wav.js";
 
-const PIECE = 4096;
+const PIECE = 2048;
 
 class CaptureProcessor extends AudioWorkletProcessor {
   constructor() {

@@ -6,12 +6,14 @@
 importScripts("../corvane-engine.js");
 
 let engine = null;
+let sampleRate = 0;
 // The module lies beside its loader at the site's top, not beside this file.
 const ready = CorvaneEngine({
   locateFile: (file) => new URL(`../${file}`, self.location.href).href,
 }).then((m) => {
   engine = m;
-  takeLimit = TAKE_MINUTES * 60 * JSON.parse(text(engine._corvane_describe())).sampleRate;
+  sampleRate = JSON.parse(text(engine._corvane_describe())).sampleRate;
+  takeLimit = TAKE_MINUTES * 60 * sampleRate;
 });
 
 const sessions = new Map(); // id -> { handle, live, take, takeSamples, leading }
@@ -46,8 +48,9 @@ function open(msg) {
 }
 
 // Feeds interleaved 16-bit samples through the engine's input buffer; the
-// engine mixes channels down. Returns every publication of the blocks done.
-function write(session, samples, channels) {
+// engine mixes channels down. Returns every publication of the blocks done;
+// the fine readings made on the way go to `fine`.
+function write(session, samples, channels, fine = []) {
   const results = [];
   const capacity = engine._corvane_input_size(session.handle);
   const framesPerWrite = Math.floor(capacity / channels);
@@ -57,6 +60,7 @@ function write(session, samples, channels) {
     engine.HEAP16.set(piece, input >> 1);
     const json = text(engine._corvane_write(session.handle, piece.length / channels, channels));
     for (const r of JSON.parse(json)) results.push(r);
+    for (const f of JSON.parse(text(engine._corvane_fine(session.handle)))) fine.push(f);
   }
   return results;
 }
@@ -68,6 +72,17 @@ function records(session) {
   };
 }
 
+function fineRecords(session) {
+  return {
+    jsonl: text(engine._corvane_fine_records(session.handle, 0)),
+    csv: text(engine._corvane_fine_records(session.handle, 1)),
+  };
+}
+
+// Now, in milliseconds since the epoch: the page's clock and the worker's
+// have different origins.
+const now = () => performance.timeOrigin + performance.now();
+
 function liveSamples(session, samples) {
   // A device that is still starting delivers digital silence (exact zeros);
   // the take begins at its first sound, as a recording of it would.
@@ -77,6 +92,8 @@ function liveSamples(session, samples) {
     if (first === samples.length) return;
     session.leading = false;
     samples = samples.subarray(first);
+    // The sound began as long before this piece arrived as the piece holds.
+    session.soundAt = now() - (samples.length / sampleRate) * 1000;
   }
   if (session.takeSamples + samples.length <= takeLimit) {
     session.take.push(samples.slice());
@@ -84,8 +101,11 @@ function liveSamples(session, samples) {
   } else {
     session.takeTooLong = true;
   }
-  const results = write(session, samples, 1);
-  if (results.length > 0) self.postMessage({ type: "published", id: session.id, results });
+  const fine = [];
+  const results = write(session, samples, 1, fine);
+  if (results.length > 0 || fine.length > 0) {
+    self.postMessage({ type: "published", id: session.id, results, fine, soundAt: session.soundAt });
+  }
 }
 
 function take(session) {
@@ -117,7 +137,8 @@ async function handle(msg, port) {
     }
     case "write": {
       const session = sessions.get(msg.id);
-      return { results: write(session, msg.samples, msg.channels) };
+      const fine = [];
+      return { results: write(session, msg.samples, msg.channels, fine), fine };
     }
     case "set": {
       const session = sessions.get(msg.id);
@@ -135,6 +156,8 @@ async function handle(msg, port) {
       const result = {
         records: records(session),
         blocks: engine._corvane_blocks(session.handle),
+        fineRecords: fineRecords(session),
+        fineReadings: engine._corvane_fine_readings(session.handle),
         take: session.live ? take(session) : null,
         takeTooLong: !!session.takeTooLong,
       };

@@ -45,6 +45,11 @@ const TEXTS = {
     noNote: "音なし",
     spoken: (note, dev) => `${note}、${dev}`,
     takeTooLong: "録音が10分を超えたため WAV は保存できません。",
+    fineShown: "精密表示",
+    fineRecords: "精密読み取り",
+    saveFineJsonl: "精密読み取りを JSON Lines で保存",
+    saveFineCsv: "精密読み取りを CSV で保存",
+    fineColumns: ["開始 (s)", "振動数", "セント", "音名"],
   },
   en: {
     title: "Corvane tuner",
@@ -91,6 +96,11 @@ const TEXTS = {
     noNote: "no note",
     spoken: (note, dev) => `${note}, ${dev}`,
     takeTooLong: "The take is longer than 10 minutes: it cannot be saved as WAV.",
+    fineShown: "Fine reading",
+    fineRecords: "Fine readings",
+    saveFineJsonl: "Save fine readings as JSON Lines",
+    saveFineCsv: "Save fine readings as CSV",
+    fineColumns: ["Start (s)", "Frequency", "Cents", "Note"],
   },
 };
 

@@ -2,6 +2,7 @@
 // the view and the recordings together.
 import { Capture, CaptureError, listInputs } from "./capture.js";
 import { Engine } from "./engine.js";
+import { FineView } from "./fine.js";
 import { LANGUAGES, preferredLanguage, texts } from "./i18n.js";
 import { analyseFile, RecordingError } from "./recordings.js";
 import { loadSettings, saveSettings } from "./settings.js";
@@ -16,6 +17,7 @@ class App {
     this.describe = await this.engine.describe();
     this.settings = loadSettings(this.describe);
     this.view = new TunerView(document.body, this.describe);
+    this.fine = new FineView(document.body);
     this.capture = new Capture();
     this.running = false;
     this.sessionId = 0;
@@ -28,6 +30,7 @@ class App {
     this.engine.addEventListener("published", (e) => {
       if (this.live && e.detail.id === this.live.id) {
         for (const r of e.detail.results) this.view.show(r);
+        if (e.detail.fine) this.fine.push(e.detail.fine, e.detail.soundAt);
       }
     });
     this.bindSettings();
@@ -118,6 +121,14 @@ class App {
       s.input = $("input").value;
       saveSettings(s);
     });
+    const fine = $("fine-toggle");
+    fine.checked = s.fine;
+    this.fine.setVisible(s.fine);
+    fine.addEventListener("change", () => {
+      s.fine = fine.checked;
+      saveSettings(s);
+      this.fine.setVisible(s.fine);
+    });
   }
 
   // The inputs by name; the stored name is chosen again when it is there.
@@ -169,6 +180,7 @@ class App {
       this.live = { id };
       this.running = true;
       this.view.running();
+      this.fine.running();
       this.setWhileRunning(true);
       // Names appear once the browser has been allowed to use an input.
       this.refreshInputs();
@@ -190,6 +202,7 @@ class App {
     this.running = false;
     this.capture.stop();
     this.view.stopped();
+    this.fine.stopped();
     this.setWhileRunning(false);
     if (!live) return;
     const answer = await this.engine.close(live.id);
@@ -236,6 +249,12 @@ class App {
     $("save-csv").addEventListener("click", () =>
       this.save($("records-csv").textContent, "text/csv", ".csv"),
     );
+    $("save-fine-jsonl").addEventListener("click", () =>
+      this.save($("records-fine-jsonl").textContent, "application/jsonl", "-fine.jsonl"),
+    );
+    $("save-fine-csv").addEventListener("click", () =>
+      this.save($("records-fine-csv").textContent, "text/csv", "-fine.csv"),
+    );
     $("save-take").addEventListener("click", () => {
       if (this.take) this.save(wavFile(this.take, this.describe.sampleRate), "audio/wav", ".wav");
     });
@@ -276,6 +295,25 @@ class App {
       const r = JSON.parse(line);
       const row = body.insertRow();
       for (const cell of [r.block, r.time, r.frequency, r.note ?? "", r.deviationName]) {
+        row.insertCell().textContent = cell;
+      }
+    }
+    this.showFineRecords(answer.fineRecords);
+  }
+
+  // The fine records beside the block records: saved whole, the first
+  // thousand in the table.
+  showFineRecords(records) {
+    $("records-fine-jsonl").textContent = records.jsonl;
+    $("records-fine-csv").textContent = records.csv;
+    $("save-fine-jsonl").disabled = $("save-fine-csv").disabled = false;
+    const body = document.querySelector("#fine-records tbody");
+    body.replaceChildren();
+    const lines = records.jsonl.split("\n").filter(Boolean).slice(0, 1000);
+    for (const line of lines) {
+      const r = JSON.parse(line);
+      const row = body.insertRow();
+      for (const cell of [r.start, r.frequency ?? "", r.cents ?? "", r.note ?? ""]) {
         row.insertCell().textContent = cell;
       }
     }

@@ -10,6 +10,7 @@ export function loadSettings(limits) {
     notation: limits.notation.default,
     input: "", // the input's name; "" is the system's default input
     language: "",
+    fine: true, // the fine reading's strip shown
   };
   let stored = {};
   try {
@@ -26,6 +27,7 @@ export function loadSettings(limits) {
     notation: whole(stored.notation, 0, limits.notation.count - 1, defaults.notation),
     input: typeof stored.input === "string" ? stored.input : defaults.input,
     language: typeof stored.language === "string" ? stored.language : defaults.language,
+    fine: typeof stored.fine === "boolean" ? stored.fine : defaults.fine,
   };
 }
 

@@ -1,14 +1,17 @@
 #include "RecordWriter.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstring>
 
-#include "ShortestDouble.h"
+#include "RecordFields.h"
 #include "TextEscape.h"
 #include "analysis/StringMarks.h"
 
 namespace {
+
+using records::AppendDouble;
+using records::AppendInt;
+using records::AppendPadded;
+using records::AppendRightAligned;
 
 constexpr std::size_t kFlushAt = 1 << 16;
 
@@ -21,32 +24,6 @@ constexpr const char* kMeterLabels[] = {"", "-40", "-20", "-10", "OK", "+10", "+
 constexpr const char* kBassLabels[kBassStringCount] = {"1G", "2D", "3A", "4E"};
 constexpr const char* kGuitarLabels[kGuitarStringCount] = {"1E", "2B", "3G", "4D", "5A", "6E"};
 
-// Shortest text that reads back as the same double; JSON and CSV have no
-// NaN or infinity.
-void AppendDouble(std::string& out, double value) {
-    if (!std::isfinite(value)) {
-        out += "null";
-        return;
-    }
-    AppendShortestDouble(out, value);
-}
-
-void AppendInt(std::string& out, std::int64_t value) {
-    char text[24];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-    out.append(text, ec == std::errc() ? end : text);
-}
-
-void AppendPadded(std::string& out, std::string_view text, int width) {
-    out.append(text);
-    for (int w = DisplayWidth(text); w < width; ++w) out += ' ';
-}
-
-void AppendRightAligned(std::string& out, std::string_view text, std::size_t width) {
-    if (text.size() < width) out.append(width - text.size(), ' ');
-    out.append(text);
-}
-
 }  // namespace
 
 const char* DeviationName(std::int32_t deviation) {
@@ -58,15 +35,27 @@ const char* const kCsvHeader =
     "file,block,time,frequency,noteIndex,deviation,deviationName,note,noteLong,reference,"
     "strings\n";
 
+const char* const kFineCsvHeader =
+    "file,start,end,frequency,cents,noteIndex,note,noteLong,reference\n";
+
+const char* CsvHeader(RecordKind kind) {
+    return kind == RecordKind::Fine ? kFineCsvHeader : kCsvHeader;
+}
+
 RecordWriter::RecordWriter(OutputFormat format_, std::int32_t notation_, const NoteNames& names_,
-                           std::FILE* out_)
-    : format(format_), notation(notation_), names(names_), out(out_) {
+                           std::FILE* out_, RecordKind kind_)
+    : format(format_), kind(kind_), notation(notation_), names(names_), out(out_) {
     buffer.reserve(kFlushAt + 4096);
 }
 
 RecordWriter::RecordWriter(OutputFormat format_, std::int32_t notation_, const NoteNames& names_,
-                           RecordSink& sink_)
-    : format(format_), notation(notation_), names(names_), sink(&sink_), headerWritten(true) {
+                           RecordSink& sink_, RecordKind kind_)
+    : format(format_),
+      kind(kind_),
+      notation(notation_),
+      names(names_),
+      sink(&sink_),
+      headerWritten(true) {
     buffer.reserve(kFlushAt + 4096);
 }
 
@@ -122,13 +111,14 @@ void RecordWriter::BeginFile(const std::string& name, const std::string& descrip
     switch (format) {
         case OutputFormat::Text:
             buffer += "== " + fileText + ": " + Printable(description) + "\n";
-            buffer +=
-                "block    time (s)  frequency    reference    meter  strings              "
-                "note  name\n";
+            buffer += kind == RecordKind::Fine
+                          ? "start (s)   end (s)  frequency    cents   reference    note  name\n"
+                          : "block    time (s)  frequency    reference    meter  strings        "
+                            "      note  name\n";
             break;
         case OutputFormat::Csv:
             if (!headerWritten) {
-                buffer += kCsvHeader;
+                buffer += CsvHeader(kind);
                 headerWritten = true;
             }
             break;
@@ -239,7 +229,14 @@ void RecordWriter::Block(const BlockRecord& r) {
 }
 
 void RecordWriter::EndFile(const FileSummary& s) {
-    if (format == OutputFormat::Text) {
+    if (format == OutputFormat::Text && kind == RecordKind::Fine) {
+        std::string line = "== " + fileText + ": ";
+        AppendInt(line, s.readings);
+        line += s.readings == 1 ? " reading, one every " : " readings, one every ";
+        AppendInt(line, kFineStep);
+        line += " samples\n\n";
+        buffer += line;
+    } else if (format == OutputFormat::Text) {
         std::string line = "== " + fileText + ": ";
         AppendInt(line, s.blocks);
         line += s.blocks == 1 ? " block of " : " blocks of ";

@@ -1,7 +1,10 @@
-// The analyzer's note names (code page 932) converted once to UTF-8 for output.
+// The analyzer's note names (code page 932) converted once to UTF-8 for the
+// records, through a table of exactly the characters the names hold
+// (NoteNameTable.h) rather than the C library's code pages.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "analysis/PitchAnalyzer.h"
 
@@ -21,3 +24,7 @@ private:
     std::string shortNames[kNotationCount][kPitchClassCount];
     std::string longNames[kNotationCount][kPitchClassCount];
 };
+
+// Code page 932 text as UTF-8 by the note names' table: a character the
+// names never use (or a lead byte cut off at the end) becomes U+FFFD.
+std::string NoteNameToUtf8(std::string_view cp932);

@@ -1,7 +1,6 @@
-// Escaping of names for each output format, and strict numbers.
+// Escaping of names for each output format, and their width on a terminal.
 #include <gtest/gtest.h>
 
-#include "Options.h"
 #include "TextEscape.h"
 
 namespace {
@@ -48,38 +47,6 @@ TEST(TextEscape, DisplayWidthCountsFullWidthCharactersTwice) {
     EXPECT_EQ(DisplayWidth("ﾄﾞ#/ﾚb"), 6);  // half-width katakana
     EXPECT_EQ(DisplayWidth("ファ"), 4);
     EXPECT_EQ(DisplayWidth("変ロ"), 4);
-}
-
-TEST(ParseInteger, AcceptsOnlyWholeNumbersInRange) {
-    const struct {
-        const char* text;
-        bool ok;
-        std::int32_t value;
-    } cases[] = {
-        {"440", true, 440},
-        {"420", true, 420},
-        {"445", true, 445},
-        {"0445", true, 445},
-        {"419", false, 0},
-        {"446", false, 0},
-        {"", false, 0},
-        {" 440", false, 0},
-        {"440 ", false, 0},
-        {"+440", false, 0},
-        {"440.0", false, 0},
-        {"4.4e2", false, 0},
-        {"0x1b8", false, 0},
-        {"-0", false, 0},
-        {"9223372036854775808", false, 0},
-        {"18446744073709552056", false, 0},
-    };
-    for (const auto& c : cases) {
-        std::int32_t value = -7;
-        EXPECT_EQ(ParseInteger(c.text, 420, 445, value), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_EQ(value, c.value) << c.text;
-        }
-    }
 }
 
 }  // namespace

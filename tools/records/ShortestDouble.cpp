@@ -108,15 +108,3 @@ void AppendShortestDoubleByPrintf(std::string& out, double value) {
     const std::string scientific = d.Scientific();
     out += fixed.size() <= scientific.size() ? fixed : scientific;
 }
-
-void AppendShortestDouble(std::string& out, double value) {
-#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
-    char text[32];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-    if (ec == std::errc()) {
-        out.append(text, end);
-        return;
-    }
-#endif
-    AppendShortestDoubleByPrintf(out, value);
-}
