@@ -100,6 +100,9 @@ constexpr double kSubPartialShare = 0.05;
 constexpr double kOnsetRise = 4.0;
 // The held note is let go after this many readings of none in a row.
 constexpr int kMostHeldNone = 3;
+// The held note is still sounding when its partials give a first partial
+// this close to its last reading (a voice glides while its note settles).
+constexpr double kMostHeldCents = 50.0;
 
 // Cents per unit of ln(ratio).
 constexpr double kCentsPerNeper = 1200.0 / kLn2;
@@ -644,7 +647,9 @@ FineReading CFineReader::State::Read() {
     } else if (choice.clarity < kChoiceAloneClarity) {
         return reading;
     }
-    double frequency = refined ? f1 : choice.frequency;
+    // The choice's own estimate, for when the refinement is not trusted.
+    double unrefined = choice.frequency;
+    double frequency = refined ? f1 : unrefined;
     int index = NearestNote(frequency);
     // A string does not move an octave, a twelfth or two octaves without
     // being played again: with no onset since the held note was read, a
@@ -655,8 +660,9 @@ FineReading CFineReader::State::Read() {
         double heldF1 = 0, heldStrength = 0, heldSearched = 0;
         int heldLength = 0;
         if (Refine(heldFrequency, heldF1, heldStrength, heldLength, heldSearched, 0, true) &&
-            AbsoluteValue(RoughCents(heldF1 / heldFrequency)) <= kMostRefinementCents) {
+            AbsoluteValue(RoughCents(heldF1 / heldFrequency)) <= kMostHeldCents) {
             frequency = heldF1;
+            unrefined = heldFrequency;
             index = NearestNote(frequency);
             frameLength = heldLength;
             refined = true;
@@ -668,7 +674,7 @@ FineReading CFineReader::State::Read() {
     lastNote = index;
     if (refined && decimatedCount - frameLength - frameLength / 2 < changeAt) {
         refined = false;
-        frequency = choice.frequency;
+        frequency = unrefined;
         index = NearestNote(frequency);
     }
     if (refined) reading.start = InputStartOf(decimatedCount - frameLength - frameLength / 2);
