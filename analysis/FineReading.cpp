@@ -192,7 +192,7 @@ struct CFineReader::State {
                 int depth = 0, bool held = false);
     bool LowerNoteHeard(double n, double f1, double b) const;
     bool OnsetInStep();
-    static bool HarmonicallyRelated(int a, int b);
+    static bool HarmonicallyRelated(double a, double b);
     double Advance(int k) const;
     int NearestNote(double frequency) const;
     FineReading Read();
@@ -609,9 +609,14 @@ bool CFineReader::State::OnsetInStep() {
     return onset;
 }
 
-bool CFineReader::State::HarmonicallyRelated(int a, int b) {
-    const int d = a > b ? a - b : b - a;
-    return d == 12 || d == 19 || d == 24;
+bool CFineReader::State::HarmonicallyRelated(double a, double b) {
+    // An octave, a twelfth or two octaves apart, within a semitone: a note
+    // read sharp in its attack may lie next to the one named.
+    const double ratio = a > b ? a / b : b / a;
+    for (const double multiple : {2.0, 3.0, 4.0}) {
+        if (AbsoluteValue(RoughCents(ratio / multiple)) < 100.0) return true;
+    }
+    return false;
 }
 
 int CFineReader::State::NearestNote(double frequency) const {
@@ -656,7 +661,7 @@ FineReading CFineReader::State::Read() {
     // note so related is a sympathetic string, a fading fundamental or the
     // waveform's own slow repetition, as long as the held note's partials
     // still stand where its law puts them.
-    if (heldNote >= 0 && HarmonicallyRelated(index, heldNote)) {
+    if (heldNote >= 0 && HarmonicallyRelated(frequency, heldFrequency)) {
         double heldF1 = 0, heldStrength = 0, heldSearched = 0;
         int heldLength = 0;
         if (Refine(heldFrequency, heldF1, heldStrength, heldLength, heldSearched, 0, true) &&
