@@ -8,7 +8,13 @@
 //    the last 93 ms: the first key maximum within kKeyMaximumShare of the
 //    highest, refined by a parabola. A check against the spectrum then moves
 //    the choice an octave (or a twelfth) down when partials of the lower
-//    note stand clearly above the noise, as with a weak fundamental.
+//    note stand clearly above the noise, as with a weak fundamental. Once a
+//    note is read after an onset (a 6 dB rise of a step's energy), a note an
+//    octave, a twelfth or two octaves from it is not taken while the held
+//    note's partials still stand (its odd ones included) and no lower note
+//    is heard in full: a string does not change octave without being played
+//    again, and a sympathetic string, a fading fundamental or a waveform
+//    that repeats at twice the period would otherwise move the choice.
 // 3. The frequency is refined from the phase advance of each partial between
 //    two Hann-windowed frames half a frame apart (J. C. Brown and M. S.
 //    Puckette, "A high resolution fundamental frequency determination based
@@ -77,6 +83,8 @@ constexpr int kMostPartials = 12;
 // kLeastPeakRatio above it for a note to be heard at all.
 constexpr double kPartialRatio = 5.6;
 constexpr double kLeastPeakRatio = 10.0;
+// A partial of a note held since its onset counts from 9 dB.
+constexpr double kHeldPartialRatio = 2.8;
 // A partial more than this many cents from the fitted law is dropped.
 constexpr double kMostResidualCents = 20.0;
 // A refinement further than this from the choice is not trusted (the frames
@@ -86,7 +94,15 @@ constexpr double kMostRefinementCents = 30.0;
 // it to move the choice down.
 constexpr double kSubPartialCents = 10.0;
 // ... and stand at least this share of the note's strongest partial.
-constexpr double kSubPartialShare = 0.1;
+constexpr double kSubPartialShare = 0.05;
+// A rise of the step's energy by this factor (6 dB) is an onset: a new note
+// may start there.
+constexpr double kOnsetRise = 4.0;
+// The held note is let go after this many readings of none in a row.
+constexpr int kMostHeldNone = 3;
+// The held note is still sounding when its partials give a first partial
+// this close to its last reading (a voice glides while its note settles).
+constexpr double kMostHeldCents = 50.0;
 
 // Cents per unit of ln(ratio).
 constexpr double kCentsPerNeper = 1200.0 / kLn2;
@@ -143,6 +159,12 @@ struct CFineReader::State {
     std::int32_t shownNote = -1;  // the last reading's note
     int lastNote = -1;            // the last note read, through readings of none
     std::int64_t changeAt = -1;   // decimated sample where the last change of note may lie
+    // The note held since the last onset, and its last frequency; -1 when
+    // none is held.
+    int heldNote = -1;
+    double heldFrequency = 0;
+    int readingsOfNone = 0;  // in a row, since the held note's last reading
+    double stepEnergy = 0;   // of the last step's decimated samples
 
     std::int32_t a4 = 440;
     double noteTable[kNoteCount] = {};
@@ -167,8 +189,10 @@ struct CFineReader::State {
     bool FindPartial(double expected, const std::vector<double>& spectrum, double& frequency,
                      double& magnitude, double& floor) const;
     bool Refine(double estimate, double& f1, double& strength, int& frameLength, double& searched,
-                int depth = 0);
+                int depth = 0, bool held = false);
     bool LowerNoteHeard(double n, double f1, double b) const;
+    bool OnsetInStep();
+    static bool HarmonicallyRelated(double a, double b);
     double Advance(int k) const;
     int NearestNote(double frequency) const;
     FineReading Read();
@@ -207,6 +231,10 @@ void CFineReader::State::Clear() {
     shownNote = -1;
     lastNote = -1;
     changeAt = -1;
+    heldNote = -1;
+    heldFrequency = 0;
+    readingsOfNone = 0;
+    stepEnergy = 0;
 }
 
 void CFineReader::State::Append(double sample) {
@@ -401,7 +429,7 @@ bool CFineReader::State::FindPartial(double expected, const std::vector<double>&
 }
 
 bool CFineReader::State::Refine(double estimate, double& f1, double& strength, int& frameLength,
-                                double& searched, int depth) {
+                                double& searched, int depth, bool held) {
     searched = estimate;
     const double fs = decimatedRate;
     int length = kShortestFrame;
@@ -423,7 +451,9 @@ bool CFineReader::State::Refine(double estimate, double& f1, double& strength, i
         double frequency = 0, magnitude = 0, floor = 0;
         if (!FindPartial(expected, pair.magnitude, frequency, magnitude, floor)) continue;
         const double ratio = floor > 0 ? magnitude / floor : 1e9;
-        if (ratio < kPartialRatio) continue;
+        // A held note's partials need stand less clearly: it was heard,
+        // and only whether it still sounds is asked.
+        if (ratio < (held ? kHeldPartialRatio : kPartialRatio)) continue;
         if (AbsoluteValue(RoughCents(frequency / expected)) > 3.0 * kMostResidualCents + 30.0)
             continue;
         top = std::max(top, ratio);
@@ -441,6 +471,7 @@ bool CFineReader::State::Refine(double estimate, double& f1, double& strength, i
     int common = static_cast<int>(partials[0].n);
     for (int i = 1; i < count; ++i)
         common = std::gcd(common, static_cast<int>(partials[static_cast<std::size_t>(i)].n));
+    if (common > 1 && held) return false;  // the held note's own partials are gone
     if (common > 1 && depth < 2)
         return Refine(estimate * common, f1, strength, frameLength, searched, depth + 1);
 
@@ -488,6 +519,8 @@ bool CFineReader::State::Refine(double estimate, double& f1, double& strength, i
     // octave (or a twelfth) above it.
     for (const double divisor : {2.0, 3.0}) {
         if (LowerNoteHeard(divisor, f1, b / a)) {
+            // The held note gives way to a lower note heard in full.
+            if (held) return false;
             const double lower = std::sqrt(a) / divisor;
             if (lower < kLowestNote || depth >= 2) break;
             return Refine(lower, f1, strength, frameLength, searched, depth + 1);
@@ -520,6 +553,7 @@ bool CFineReader::State::LowerNoteHeard(double divisor, double f1, double stretc
         const double expected = n * f0 * std::sqrt(1.0 + stretch * n * n);
         if (expected > kHighestPartialShare * decimatedRate || expected / pair.binHz < 3.0)
             continue;
+        ++checkable;
         // The expected bin and its neighbours must hold a peak of its own.
         const auto k = static_cast<int>(expected / pair.binHz + 0.5);
         int best = k;
@@ -563,6 +597,28 @@ double CFineReader::State::Advance(int k) const {
     return PlainAtan2(pi, pr);
 }
 
+bool CFineReader::State::OnsetInStep() {
+    // The energy of the step's decimated samples against the step before's:
+    // a pluck, a bow's new stroke or a sung attack raises it at once.
+    const std::int64_t length = kFineStep / factor;
+    double energy = 0;
+    for (std::int64_t i = decimatedCount - length; i < decimatedCount; ++i)
+        energy += Square(Decimated(i));
+    const bool onset = energy > kOnsetRise * stepEnergy + static_cast<double>(length);
+    stepEnergy = energy;
+    return onset;
+}
+
+bool CFineReader::State::HarmonicallyRelated(double a, double b) {
+    // An octave, a twelfth or two octaves apart, within a semitone: a note
+    // read sharp in its attack may lie next to the one named.
+    const double ratio = a > b ? a / b : b / a;
+    for (const double multiple : {2.0, 3.0, 4.0}) {
+        if (AbsoluteValue(RoughCents(ratio / multiple)) < 100.0) return true;
+    }
+    return false;
+}
+
 int CFineReader::State::NearestNote(double frequency) const {
     // Between the geometric midpoints of its neighbours.
     int index = 0;
@@ -578,6 +634,8 @@ FineReading CFineReader::State::Read() {
     reading.start = InputStartOf(decimatedCount - kChoiceWindow);
     const std::int32_t before = shownNote;
     shownNote = -1;  // until a note is read below
+    if (OnsetInStep()) heldNote = -1;
+    if (heldNote >= 0 && ++readingsOfNone > kMostHeldNone) heldNote = -1;
     const Choice choice = Choose();
     if (choice.frequency <= 0) return reading;
 
@@ -594,15 +652,34 @@ FineReading CFineReader::State::Read() {
     } else if (choice.clarity < kChoiceAloneClarity) {
         return reading;
     }
-    double frequency = refined ? f1 : choice.frequency;
+    // The choice's own estimate, for when the refinement is not trusted.
+    double unrefined = choice.frequency;
+    double frequency = refined ? f1 : unrefined;
     int index = NearestNote(frequency);
+    // A string does not move an octave, a twelfth or two octaves without
+    // being played again: with no onset since the held note was read, a
+    // note so related is a sympathetic string, a fading fundamental or the
+    // waveform's own slow repetition, as long as the held note's partials
+    // still stand where its law puts them.
+    if (heldNote >= 0 && HarmonicallyRelated(frequency, heldFrequency)) {
+        double heldF1 = 0, heldStrength = 0, heldSearched = 0;
+        int heldLength = 0;
+        if (Refine(heldFrequency, heldF1, heldStrength, heldLength, heldSearched, 0, true) &&
+            AbsoluteValue(RoughCents(heldF1 / heldFrequency)) <= kMostHeldCents) {
+            frequency = heldF1;
+            unrefined = heldFrequency;
+            index = NearestNote(frequency);
+            frameLength = heldLength;
+            refined = true;
+        }
+    }
     // After a change of note the refinement waits until its frames lie
     // after the change; until then the choice's short window is read.
     if (index != lastNote && lastNote >= 0) changeAt = decimatedCount - kChoiceWindow;
     lastNote = index;
     if (refined && decimatedCount - frameLength - frameLength / 2 < changeAt) {
         refined = false;
-        frequency = choice.frequency;
+        frequency = unrefined;
         index = NearestNote(frequency);
     }
     if (refined) reading.start = InputStartOf(decimatedCount - frameLength - frameLength / 2);
@@ -612,6 +689,9 @@ FineReading CFineReader::State::Read() {
     // first one's frames straddle the change and may belong to neither.
     shownNote = index;
     if (before >= 0 && before != index) return reading;
+    heldNote = index;
+    heldFrequency = frequency;
+    readingsOfNone = 0;
     reading.heard = true;
     reading.frequency = frequency;
     reading.noteIndex = index;

@@ -132,6 +132,132 @@ TEST(FineReading, ChoosesTheNoteWithItsOctave) {
     }
 }
 
+// A string whose waveform truly repeats at twice (or four times) its period
+// as it rings on: beside its own partials, a weaker sine that is no partial
+// of it (a sympathetic string, a sample's loop) rings on longer than the note
+// and so grows against it. Every reading from 0.3 s after the pluck names
+// the plucked note, not the one an octave or two below that the summed
+// waveform repeats at.
+struct Partials {
+    double frequency;  // Hz
+    double amplitude;  // 16-bit units at the onset
+    double decay;      // s
+};
+
+std::vector<std::int16_t> Sines(const std::vector<Partials>& sines, double seconds) {
+    std::vector<std::int16_t> out(static_cast<std::size_t>(seconds * 44100.0));
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / 44100.0;
+        double x = 0;
+        for (const Partials& p : sines) {
+            x += p.amplitude * std::exp(-t / p.decay) * std::sin(2.0 * M_PI * p.frequency * t);
+        }
+        out[i] = static_cast<std::int16_t>(std::lround(x));
+    }
+    return out;
+}
+
+TEST(FineReading, HoldsTheNoteWhenItsWaveformRepeatsAtTwiceThePeriod) {
+    struct Case {
+        const char* name;
+        double f0;
+        std::vector<double> partials;   // amplitudes of partials 1, 2, 3, ...
+        std::vector<double> strangers;  // frequencies as multiples of f0, each a sine
+        double strangerAmplitude;
+        double strangerDecay;  // s; the note's partials decay in 1 s
+        std::int32_t note;
+    };
+    const Case cases[] = {
+        // A guitar's open A: a weak fundamental, and a sine at 1.5 f0 (the
+        // E string a fifth above ringing along): the sum repeats at A1.
+        {"A2WithAFifthAbove", 110.0, {0.15, 1.0, 0.5, 0.5, 0.2, 0.2}, {1.5}, 0.15, 4.0, 25},
+        // Every second period a little different: weak sines at odd
+        // multiples of f0 / 2 all the way up.
+        {"E2EverySecondPeriodDiffers",
+         82.407,
+         {0.3, 1.0, 0.6, 0.4, 0.3, 0.2},
+         {0.5, 1.5, 2.5, 3.5},
+         0.03,
+         1.0,
+         20},
+        // A guitar's open G with a ringing D below it: three of its partials
+        // at 3/4, 6/4 and 9/4 of G's, and the sum repeats at G1.
+        {"G3WithAFourthBelow", 196.0, {0.8, 1.0, 0.9, 0.4, 0.3}, {0.75, 1.5, 2.25}, 0.1, 4.0, 35},
+    };
+    for (const Case& c : cases) {
+        std::vector<Partials> sines;
+        for (std::size_t n = 0; n < c.partials.size(); ++n) {
+            sines.push_back({c.f0 * static_cast<double>(n + 1), 6000.0 * c.partials[n], 1.0});
+        }
+        for (const double m : c.strangers)
+            sines.push_back({c.f0 * m, 6000.0 * c.strangerAmplitude, c.strangerDecay});
+        const std::vector<FineReading> readings = ReadAll(Sines(sines, 2.5));
+        int heard = 0, after = 0;
+        for (const FineReading& r : readings) {
+            if (static_cast<double>(r.start) / 44100.0 < 0.3) continue;
+            ++after;
+            if (!r.heard) continue;
+            ++heard;
+            EXPECT_EQ(r.noteIndex, c.note) << c.name << " at " << r.end;
+        }
+        EXPECT_GE(heard, after * 9 / 10) << c.name;
+        EXPECT_GT(after, 30) << c.name;
+    }
+}
+
+// The hold lasts only until the string is played again: a note plucked an
+// octave, a twelfth or two octaves from the one before is read as soon as it
+// is played, whether the string before was damped or rings on beneath it.
+TEST(FineReading, ANewPluckChangesTheOctave) {
+    struct Case {
+        const char* name;
+        const char* first;
+        double firstF0;
+        const char* second;
+        double secondF0;
+        bool firstRingsOn;
+        std::int32_t secondNote;
+    };
+    const Case cases[] = {
+        {"A2ThenA1", "A2", 110.0, "A1", 55.0, false, 13},
+        {"A1ThenA2", "A1", 55.0, "A2", 110.0, false, 25},
+        {"G3ThenC3", "G3", 195.998, "C3", 130.813, true, 28},
+        {"E2ThenE4", "E2", 82.407, "E4", 329.628, true, 44},
+    };
+    for (const Case& c : cases) {
+        FineRecording r;
+        r.name = c.name;
+        r.seconds = 2.6;
+        r.snrDb = 40;
+        r.noise = FineNoise::White;
+        FineNote first;
+        first.name = c.first;
+        first.f0 = c.firstF0;
+        first.onset = 0.1;
+        first.length = c.firstRingsOn ? 2.5 : 1.1;
+        first.rms = 2000;
+        FineNote second = first;
+        second.name = c.second;
+        second.f0 = c.secondF0;
+        second.onset = 1.2;
+        second.length = 1.4;
+        second.rms = 6000;
+        r.notes = {first, second};
+        const FineTake take = testsupport::MakeFineTake(r);
+        const std::vector<FineReading> readings = ReadAll(take.samples);
+        int heard = 0, after = 0;
+        for (const FineReading& reading : readings) {
+            if (static_cast<double>(reading.start) / 44100.0 < 1.45) continue;
+            ++after;
+            if (!reading.heard) continue;
+            ++heard;
+            EXPECT_EQ(reading.noteIndex, c.secondNote) << c.name << " at " << reading.end;
+        }
+        EXPECT_GE(heard, after * 9 / 10) << c.name;
+        EXPECT_GT(after, 15) << c.name;
+    }
+}
+
 // Steady tones with no glide and no noise but the 16-bit rounding: the
 // refinement holds far below a tenth of a cent, the inharmonicity taken
 // into account (partial 1 is f0 sqrt(1 + B), not f0).
