@@ -80,7 +80,14 @@ records fine-japanese --fine --notation japanese --format json "${table[@]}"
 # Every format the built libsndfile reads, Opus resampled from 48 kHz.
 for file in "$recordings"/plucked.{flac,aiff,ogg,opus}; do
   records "format-${file##*.}" --format csv "${file#$(pwd)/}"
-  records "fine-format-${file##*.}" --fine --format csv "${file#$(pwd)/}"
+  # Not Ogg Vorbis: libvorbis builds its transform's tables with the C
+  # library's cos() and sin(), whose last bits can differ between glibc and
+  # the Windows C runtime, and the two builds' fine records of plucked.ogg
+  # differ in the last digits. The blocks do not notice; the fine reading
+  # does (the same recording as 16-bit WAV gives the same fine records on
+  # both systems).
+  [ "${file##*.}" = ogg ] ||
+    records "fine-format-${file##*.}" --fine --format csv "${file#$(pwd)/}"
 done
 
 # A name in Japanese with a space: wide-character paths and command line.

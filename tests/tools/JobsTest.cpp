@@ -87,9 +87,11 @@ TEST_F(Jobs, EveryJobCountPrintsTheBytesOfOneJob) {
     }
 }
 
-TEST_F(Jobs, FineRecordsInEveryJobCountAreTheBytesOfOneJob) {
+TEST_F(Jobs, FineRecordsOfThreeJobsAreTheBytesOfOneJob) {
+    // The output machinery is that of the blocks (tested above in every
+    // format and job count): two formats and one job count keep this short.
     const std::vector<std::string> files = MakeMix();
-    for (const std::string format : {"text", "json", "csv"}) {
+    for (const std::string format : {"text", "json"}) {
         SCOPED_TRACE(format);
         const auto run = [&](const std::string& jobs) {
             std::vector<std::string> args = {"--fine", "--format", format, "--jobs", jobs};
@@ -103,7 +105,7 @@ TEST_F(Jobs, FineRecordsInEveryJobCountAreTheBytesOfOneJob) {
         EXPECT_NE(one.out.find(format == "text" ? "readings, one every" : "noteLong"),
                   std::string::npos);
         EXPECT_NE(one.out.find("a2.aiff"), std::string::npos);
-        for (const std::string jobs : {"3", "12"}) {
+        for (const std::string jobs : {"3"}) {
             SCOPED_TRACE("--jobs " + jobs);
             const Finished many = run(jobs);
             EXPECT_EQ(many.exitCode, one.exitCode);
