@@ -169,3 +169,46 @@ double RoundedLog(double x) {
     const Dd total = Add(Mul({static_cast<double>(e), 0.0}, kLn2), lnM);
     return total.hi + total.lo;
 }
+
+namespace {
+
+constexpr double kAtanPi = 0x1.921fb54442d18p+1;
+constexpr double kAtanHalfPi = 0x1.921fb54442d18p+0;
+constexpr double kAtanQuarterPi = 0x1.921fb54442d18p-1;
+
+// atan t for 0 <= t <= 1: two halvings of the angle, through
+// tan(a / 2) = t / (1 + sqrt(1 + t^2)), bring t below tan(pi / 16) = 0.199,
+// where 13 terms of the alternating series leave less than 1e-18.
+double AtanUnit(double t) {
+    for (int i = 0; i < 2; ++i) t = t / (1.0 + std::sqrt(1.0 + t * t));
+    const double t2 = t * t;
+    double sum = 0.0;
+    for (int k = 12; k >= 0; --k) {
+        const double term = 1.0 / static_cast<double>(2 * k + 1);
+        sum = (k % 2 == 0 ? term : -term) + t2 * sum;
+    }
+    return 4.0 * (t * sum);
+}
+
+}  // namespace
+
+double PlainAtan2(double y, double x) {
+    if (std::isnan(x) || std::isnan(y)) return x + y;
+    const bool negativeY = std::signbit(y);
+    const bool negativeX = std::signbit(x);
+    const double ax = std::fabs(x);
+    const double ay = std::fabs(y);
+    double angle;
+    if (ay == 0.0) {
+        angle = negativeX ? kAtanPi : 0.0;
+    } else if (std::isinf(ax) && std::isinf(ay)) {
+        angle = negativeX ? 3.0 * kAtanQuarterPi : kAtanQuarterPi;
+    } else if (ay <= ax) {
+        angle = AtanUnit(ay / ax);
+        if (negativeX) angle = kAtanPi - angle;
+    } else {
+        angle = kAtanHalfPi - AtanUnit(ax / ay);
+        if (negativeX) angle = kAtanPi - angle;
+    }
+    return negativeY ? -angle : angle;
+}

@@ -21,3 +21,10 @@ double RoundedSin(double x);
 // ln x for x > 0; the special values (0, negative, infinite, NaN) as the C
 // library gives them, which is exact.
 double RoundedLog(double x);
+
+// The angle of (x, y) in (-pi, pi], as atan2(y, x), from IEEE additions,
+// multiplications, divisions and square roots alone: not correctly rounded
+// (within a few units in the last place), but the same bits on every system,
+// which the C library's atan2 does not promise. Signed zeros and infinities
+// as atan2 gives them; NaN in, NaN out.
+double PlainAtan2(double y, double x);
