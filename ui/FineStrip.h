@@ -56,7 +56,7 @@ constexpr int kFineSlotLeft[kFineSlotCount] = {234, 249, 264, 279, 285};
 // Colours besides the meter's (analysis/Display.h).
 constexpr DisplayColour kFineTick = {192, 192, 192};
 constexpr DisplayColour kFineIdle = {128, 128, 128};     // lit parts of the idle look
-constexpr DisplayColour kFineUnlit = {40, 40, 40};       // a segment that is off
+constexpr DisplayColour kFineUnlit = {0, 0, 0};          // a segment that is off: the panel
 constexpr DisplayColour kFineStrobeIdle = {72, 72, 72};  // still bands while idle
 
 // What the strip shows for one reading (or idle when nothing is heard).
