@@ -22,7 +22,6 @@ void CFineFeed::Start(std::int32_t a4Hz) {
     reader.SetA4Frequency(a4Hz);
     reader.Reset();
     readings.clear();
-    count = 0;
     hasOddByte = false;
 }
 
@@ -53,7 +52,6 @@ void CFineFeed::Take(const BYTE* data, std::uint32_t length) {
 bool CFineFeed::TakeLatest(FineReading& latest) {
     if (readings.empty()) return false;
     latest = readings.back();
-    count += static_cast<std::int64_t>(readings.size());
     readings.clear();
     return true;
 }

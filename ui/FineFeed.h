@@ -21,13 +21,10 @@ public:
     // The newest reading since the last call, into `latest`; false (and
     // `latest` untouched) when none has come.
     bool TakeLatest(FineReading& latest);
-    // Readings made since Start.
-    std::int64_t ReadingCount() const { return count; }
 
 private:
     CFineReader reader;
     std::vector<FineReading> readings;
-    std::int64_t count = 0;
     bool hasOddByte = false;
     BYTE oddByte = 0;
 };
