@@ -32,6 +32,7 @@ void CCaptureTransfer::CopyCaptured(const CCapturePosition& from, std::uint32_t 
         const std::uint32_t n = std::min(room, count);
         BYTE* bytes = device.pool.blocks[block] + offset;
         analyzer.WriteSamples(bytes, n);
+        if (tap != nullptr) tap->Take(bytes, n);
         std::memset(bytes, 0, n);
         count -= n;
         block = (block + 1) % kCaptureBlockCount;

@@ -9,6 +9,15 @@
 #include "capture/CapturePosition.h"
 #include "capture/WaveInDevice.h"
 
+// Sees every byte the transfer moves into the analyzer, in order, right
+// after the analyzer has taken it (the fine reading's feed). Called on the
+// analysis worker.
+class CSampleTap {
+public:
+    virtual ~CSampleTap() = default;
+    virtual void Take(const BYTE* data, std::uint32_t length) = 0;
+};
+
 class CCaptureTransfer {
 public:
     CCaptureTransfer(CWaveInDevice& device, CPitchAnalyzer& analyzer);
@@ -30,4 +39,7 @@ public:
     std::uint32_t startLag;
     CWaveInDevice& device;
     CPitchAnalyzer& analyzer;
+    // Also given every byte moved, when set; the worker sets it between
+    // polls.
+    CSampleTap* tap = nullptr;
 };

@@ -4,11 +4,12 @@
 # server's input, the window cut out of a screenshot of the whole screen.
 # Usage: docs/make-screenshot.sh [PROGRAM [OUTPUT]]
 #   PROGRAM defaults to build/default/ui/corvane, OUTPUT to docs/running.png.
-#   QT_SCALE_FACTOR=2 in the environment takes the window at twice the size.
+#   QT_SCALE_FACTOR=2 in the environment takes the window at twice the size;
+#   FINE_STRIP=1 turns on the fine strip ("設定 → 精密表示") before the click.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 case "${1:-}" in
-  --help) sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  --help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
   --version) echo "make-screenshot.sh (Corvane) 1.0.0.1"; exit 0 ;;
 esac
 program=${1:-$root/build/default/ui/corvane}
@@ -33,6 +34,10 @@ wait_for_display
 
 make_tone "$work/e2.wav" 20
 start_tuner "$program"
+if [ "${FINE_STRIP:-0}" = 1 ]; then
+  show_fine_strip
+  FINE_STRIP_PIXELS=56
+fi
 click_start_stop
 play_tone "$work/e2.wav"
 echo "waiting for the tuner to show the note" >&2

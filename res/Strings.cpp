@@ -24,6 +24,7 @@ void RegisterStringTable() {
     ResourceRegistry::AddString(ID_NOTATION_ITALIAN, "\nイタリア語表示");
     ResourceRegistry::AddString(ID_NOTATION_OLD_JAPANESE, "\n旧日本語表示");
     ResourceRegistry::AddString(ID_NOTATION_JAPANESE, "\n日本語表示(ハ長調)");
+    ResourceRegistry::AddString(ID_FINE_STRIP, "\n精密表示(針・セント値・ストロボ)");
 
     // Failures the user must know about.
     ResourceRegistry::AddString(IDP_MEMORY_ALLOC_FAILED, "メモリ・アロケートに失敗しました。");

@@ -141,6 +141,8 @@ MenuTemplate MainMenu() {
                                   M::Command(ID_RANGE_MIDDLE, "中音域"),
                                   M::Command(ID_RANGE_HIGH, "高音域"),
                               }),
+                     M::Separator(),
+                     M::Command(ID_FINE_STRIP, "精密表示"),
                  }),
         M::Popup("表示", {M::Popup("音名表記言語",
                                    {

@@ -25,6 +25,8 @@
 #define ID_NOTATION_ITALIAN 183
 #define ID_NOTATION_OLD_JAPANESE 182
 #define ID_NOTATION_JAPANESE 206
+// Shows or hides the fine strip (needle, cents figure, strobe) under the form.
+#define ID_FINE_STRIP 32774
 // Help contents, handled by the main frame.
 #define ID_HELP_CONTENTS 137
 

@@ -17,6 +17,8 @@ ON_COMMAND(ID_A49_FREQUENCY, &CBelmiraView::OnA4Frequency)
 ON_COMMAND(ID_NOISE_CANCEL_LEVEL, &CBelmiraView::OnNoiseLevel)
 ON_UPDATE_COMMAND_UI(ID_INPUT_DEVICE, &CBelmiraView::OnUpdateWhenStopped)
 ON_UPDATE_COMMAND_UI(ID_A49_FREQUENCY, &CBelmiraView::OnUpdateWhenStopped)
+ON_COMMAND(ID_FINE_STRIP, &CBelmiraView::OnFineStrip)
+ON_UPDATE_COMMAND_UI(ID_FINE_STRIP, &CBelmiraView::OnUpdateFineStrip)
 ON_COMMAND(ID_RANGE_LOW, &CBelmiraView::OnRangeLow)
 ON_COMMAND(ID_RANGE_MIDDLE, &CBelmiraView::OnRangeMiddle)
 ON_COMMAND(ID_RANGE_HIGH, &CBelmiraView::OnRangeHigh)
@@ -45,6 +47,7 @@ CBelmiraView::CBelmiraView()
       capture(format, device, transfer),
       running(0),
       workerThreadId(0),
+      fineShown(false),
       startStopUnderWay(false) {}
 
 CBelmiraView::~CBelmiraView() = default;
@@ -78,6 +81,42 @@ int CBelmiraView::IsWorkerAlive() const {
 void CBelmiraView::OnDraw(CDC* dc) {
     analyzer.DrawMeter(dc, MeterIdle);
     analyzer.DrawStrings(dc, StringsIdle);
+    // The strip's idle look, when shown; a running worker draws its next
+    // frame over it.
+    if (fineShown.load()) DrawFineStrip(dc, MakeFineStripLook(nullptr, 0));
+}
+
+// Off at start: nothing is kept between runs, and without the strip the
+// window is exactly what it was without this command.
+void CBelmiraView::OnFineStrip() {
+    ShowFineStrip(!fineShown.load());
+}
+
+void CBelmiraView::OnUpdateFineStrip(CCmdUI* cmdUI) {
+    cmdUI->SetCheck(fineShown.load() ? 1 : 0);
+}
+
+void CBelmiraView::ShowFineStrip(bool show) {
+    if (show == fineShown.load()) return;
+    {
+        const std::lock_guard lock(fineGuard);
+        fineShown = show;
+    }
+    // The frame's new size lays the view out again, which draws the whole
+    // picture; the erase clears what a worker's last frame left.
+    if (auto* parentFrame = dynamic_cast<CFrameWnd*>(GetParent())) {
+        parentFrame->SetExtraHeight(show ? kFineStripHeight : 0);
+    }
+    InvalidateRect(nullptr, TRUE);
+}
+
+void CBelmiraView::DrawFineFrame(const FineStripLook& look) {
+    const std::lock_guard lock(fineGuard);
+    if (!fineShown.load()) return;
+    CDC* dc = GetDC();
+    if (dc == nullptr) return;
+    DrawFineStripFrame(dc, look);
+    ReleaseDC(dc);
 }
 
 // The dialog writes deviceId itself when confirmed with a selection; the new

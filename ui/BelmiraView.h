@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "Afx.h"
 #include "analysis/PitchAnalyzer.h"
@@ -13,6 +14,8 @@
 #include "capture/CaptureTransfer.h"
 #include "capture/WaveFormat.h"
 #include "capture/WaveInDevice.h"
+#include "ui/FineFeed.h"
+#include "ui/FineStrip.h"
 
 class CBelmiraView : public CFormView {
     DECLARE_DYNCREATE(CBelmiraView)
@@ -49,7 +52,25 @@ public:
     std::atomic<std::uint32_t> workerThreadId;
     CPitchAnalyzer analyzer;
 
+    // The fine strip under the form. Written on the window thread only (the
+    // strip command), read by the worker, which draws its frames only while
+    // this is set, under fineGuard.
+    std::atomic<bool> fineShown;
+    // Shows or hides the strip: the frame grows or shrinks to hold it.
+    // Window thread.
+    void ShowFineStrip(bool show);
+    // Draws one frame of the strip (needle, figure, strobe) through a device
+    // context of the view, unless the strip is hidden. Any thread.
+    void DrawFineFrame(const FineStripLook& look);
+    // The worker's: the fine reader fed with the analyzer's samples.
+    CFineFeed fineFeed;
+
 protected:
+    // Held while the worker draws a frame of the strip and while the strip
+    // command changes fineShown, so that no frame lands after the strip has
+    // gone. Never held while waiting for the window thread.
+    std::mutex fineGuard;
+
     // Window thread only: true while OnStartStop runs (its stop waits for
     // the worker and handles messages meanwhile).
     bool startStopUnderWay;
@@ -75,6 +96,8 @@ protected:
     afx_msg void OnA4Frequency();
     afx_msg void OnNoiseLevel();
     afx_msg void OnUpdateWhenStopped(CCmdUI* cmdUI);
+    afx_msg void OnFineStrip();
+    afx_msg void OnUpdateFineStrip(CCmdUI* cmdUI);
 
     afx_msg void OnRangeLow();
     afx_msg void OnRangeMiddle();

@@ -8,6 +8,9 @@
 // because the worker's text and font calls are carried out there, but leaves
 // user input queued, so that no second click or menu command enters the
 // handler that is waiting.
+#include <algorithm>
+#include <chrono>
+
 #include "Application.h"
 #include "platform/core/Threads.h"
 #include "res/resource.h"
@@ -21,6 +24,34 @@ constexpr char kIdleButtonText[] =
 
 // 50 points, in tenths of a point; the empty face is the platform's default.
 constexpr int kLargeFontTenths = 500;
+
+// Frames of the strip per poll while it is shown: about 30 a second, enough
+// for the strobe's bands to drift smoothly between two readings.
+constexpr std::uint32_t kStripFramesPerPoll = 3;
+// A longer gap between frames (a stalled system) moves the strobe by no more
+// than this.
+constexpr double kLongestStrobeStep = 0.2;
+
+// The strip's state on the worker: the reading shown and the strobe's phase,
+// moved on by the time between frames.
+class StripAnimation {
+public:
+    void Show(const FineReading& reading) { shown = reading; }
+    FineStripLook NextFrame() {
+        const auto now = std::chrono::steady_clock::now();
+        const double seconds =
+            std::min(kLongestStrobeStep, std::chrono::duration<double>(now - last).count());
+        last = now;
+        const double speed = shown.heard ? FineStrobeSpeed(shown.cents) : 0.0;
+        phase = AdvanceFineStrobe(phase, speed, seconds);
+        return MakeFineStripLook(&shown, phase);
+    }
+
+private:
+    FineReading shown;  // none until the first reading
+    double phase = 0;
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+};
 
 void WaitForWorkerEnd(const std::atomic<std::uint32_t>& workerThreadId) {
     platform::PumpMessagesUntil([&workerThreadId] { return workerThreadId.load() == 0; });
@@ -95,14 +126,42 @@ unsigned CBelmiraView::WorkerThreadProc(void* param) {
         button->SetFont(&largeFont, TRUE);
     }
 
+    // The fine reader is fed only while the strip is shown; shown anew, it
+    // starts from nothing, as at a start.
+    bool feeding = false;
+    StripAnimation strip;
     while (view->running == 1) {
+        const bool shown = view->fineShown.load();
+        if (shown && !feeding) {
+            view->fineFeed.Start(view->analyzer.a4Frequency);
+            strip = StripAnimation();
+        }
+        feeding = shown;
+        view->transfer.tap = feeding ? &view->fineFeed : nullptr;
+
         view->capture.Poll();
         CDC* dc = view->GetDC();
         // Every whole block waiting in the ring is analysed in this pass.
         while (view->analyzer.ComputeSpectrumFrame() == 1) view->analyzer.DetectAndShow(dc);
         if (dc != nullptr) view->ReleaseDC(dc);
-        Sleep(CaptureSession::kPollMilliseconds);
+
+        if (!feeding) {
+            Sleep(CaptureSession::kPollMilliseconds);
+            continue;
+        }
+        // A poll that brought several readings shows the latest; the strobe
+        // drifts on between polls.
+        FineReading latest;
+        if (view->fineFeed.TakeLatest(latest)) strip.Show(latest);
+        for (std::uint32_t frame = 0; frame < kStripFramesPerPoll && view->running == 1; ++frame) {
+            view->DrawFineFrame(strip.NextFrame());
+            // The frames' sleeps add up to the poll period exactly.
+            constexpr std::uint32_t period = CaptureSession::kPollMilliseconds;
+            Sleep(period * (frame + 1) / kStripFramesPerPoll -
+                  period * frame / kStripFramesPerPoll);
+        }
     }
+    view->transfer.tap = nullptr;
 
     if (button != nullptr) {
         button->SetFont(formFont, TRUE);

@@ -25,7 +25,11 @@
 # Targets: launch <= 300 ms, ready <= 100 ms, cpu <= 0.20 %, memory <= 40 MB,
 # libpulse's main-loop thread <= 11 wake-ups/s, the whole tuner <= 30/s.
 #
-# Usage: bench/cost/measure.sh [--seconds N] [--runs N] [--launches N] [PROGRAM]
+# With --fine-strip the tuner runs with the fine strip shown ("設定 →
+# 精密表示", turned on by keys before the start): its target for cpu is then
+# 2 % of one core (the strip's reader and its 30 frames a second included).
+#
+# Usage: bench/cost/measure.sh [--seconds N] [--runs N] [--launches N] [--fine-strip] [PROGRAM]
 #   PROGRAM defaults to build/default/ui/corvane; the bare window, the bare
 #   poll and corvane-analyze are taken from the same build.
 # Starts its own X server and sound server when it is not already inside
@@ -36,16 +40,18 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=120
 runs=3
 launches=5
+fine_strip=0
 program="$root/build/default/ui/corvane"
 while [ $# -gt 0 ]; do
   case "$1" in
     --help)
-      sed -n '2,32p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,36p' "$0" | sed 's/^# \{0,1\}//'
       exit 0 ;;
     --version) echo "measure.sh (Corvane) 1.0.0.1"; exit 0 ;;
     --seconds) seconds=${2:?--seconds needs a number}; shift 2 ;;
     --runs) runs=${2:?--runs needs a number}; shift 2 ;;
     --launches) launches=${2:?--launches needs a number}; shift 2 ;;
+    --fine-strip) fine_strip=1; shift ;;
     -*) echo "measure.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
     *) program=$1; shift ;;
   esac
@@ -62,7 +68,8 @@ poll="$(dirname "$bare")/corvane_bare_poll"
 if [ -z "${CORVANE_COST_INSIDE:-}" ]; then
   export CORVANE_COST_INSIDE=1
   exec "$root/scripts/with-virtual-audio.sh" xvfb-run -a -s "-screen 0 1024x768x24" \
-    "$0" --seconds "$seconds" --runs "$runs" --launches "$launches" "$program"
+    "$0" --seconds "$seconds" --runs "$runs" --launches "$launches" \
+    $([ "$fine_strip" = 1 ] && echo --fine-strip) "$program"
 fi
 
 # shellcheck source=session.sh
@@ -172,6 +179,10 @@ bad_maps=""
 for run in $(seq 1 "$runs"); do
   echo "run $run of $runs: tuner running on a plucked E2 for $seconds s" >&2
   start_tuner "$program"
+  if [ "$fine_strip" = 1 ]; then
+    show_fine_strip
+    FINE_STRIP_PIXELS=56
+  fi
   play_tone "$work/e2.wav"
   watch_events
   clicked=$(now_us)
@@ -234,6 +245,8 @@ pacat_cpu=$(awk -v d=$(( p1 - p0 )) -v s="$seconds" 'BEGIN { printf "%.3f", 100 
 analyze_cpu=$(awk -v d=$(( a1 - a0 )) -v s="$seconds" 'BEGIN { printf "%.3f", 100 * d / 1e9 / s }')
 
 cpu=$(printf '%s\n' "${cpus[@]}" | median)
+cpu_target=0.20
+[ "$fine_strip" = 1 ] && cpu_target=2
 mem=$(printf '%s\n' "${mems[@]}" | median | awk '{ printf "%.1f", $1 / 1024 }')
 ready=$(printf '%s\n' "${readies[@]}" | median)
 verdict() { if awk "BEGIN { exit !($1) }"; then echo ok; else echo MISSED; fi; }
@@ -241,7 +254,8 @@ echo "conditions: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) 
 printf 'launch  %6s ms   (target <= 300 ms)  %s   bare Qt window %s ms\n' "$launch_ms" \
   "$(verdict "$launch_ms <= 300")" "$bare_launch_ms"
 printf 'ready   %6s ms   (target <= 100 ms)  %s\n' "$ready" "$(verdict "$ready <= 100")"
-printf 'cpu     %6s %%    (target <= 0.20 %%)  %s   runs: %s\n' "$cpu" "$(verdict "$cpu <= 0.20")" \
+printf 'cpu     %6s %%    (target <= %s %%%s)  %s   runs: %s\n' "$cpu" "$cpu_target" \
+  "$([ "$fine_strip" = 1 ] && echo ', fine strip shown')" "$(verdict "$cpu <= $cpu_target")" \
   "${cpus[*]}"
 printf 'memory  %6s MB   (target <= 40 MB)   %s   bare Qt window %s MB\n' "$mem" \
   "$(verdict "$mem <= 40")" "$bare_mem"

@@ -64,7 +64,8 @@ start_once() {
 # The form's top inside the window: below the menu bar and the toolbar. The
 # view's widget is found as the frame's client area under the toolbar, so the
 # offset is measured once from the window's height: the frame is 320 pixels
-# high and the form (246 pixels) fills its bottom.
+# high and the form (246 pixels) fills its bottom; with the fine strip shown
+# the frame is FINE_STRIP_PIXELS (56) higher and the strip lies under the form.
 # Under QT_SCALE_FACTOR (a whole number) every one of these pixels is that
 # many screen pixels.
 click_start_stop() {
@@ -72,10 +73,34 @@ click_start_stop() {
   scale=${QT_SCALE_FACTOR:-1}
   geometry=$(xdotool getwindowgeometry --shell "$TUNER_WID")
   height=$(echo "$geometry" | sed -n 's/^HEIGHT=//p')
-  form_top=$(( height - 246 * scale ))
+  form_top=$(( height - (246 + ${FINE_STRIP_PIXELS:-0}) * scale ))
   [ "$form_top" -ge 0 ] || form_top=0
   xdotool mousemove --window "$TUNER_WID" $(( BUTTON_FORM_X * scale )) \
     $(( form_top + BUTTON_FORM_Y * scale )) click 1
+}
+
+# Turns on the fine strip ("設定 → 精密表示", the last item of the second
+# popup) as a user does with the keyboard: a click opens the first popup of
+# the menu bar, Right moves to the second, Up wraps to its last item. Waits
+# until the window has grown by the strip's 56 pixels.
+show_fine_strip() {
+  local before after scale
+  scale=${QT_SCALE_FACTOR:-1}
+  before=$(xdotool getwindowgeometry --shell "$TUNER_WID" | sed -n 's/^HEIGHT=//p')
+  xdotool mousemove --window "$TUNER_WID" $(( 12 * scale )) $(( 8 * scale )) click 1
+  sleep 0.3
+  xdotool key --window "$TUNER_WID" Right
+  sleep 0.2
+  xdotool key --window "$TUNER_WID" Up
+  sleep 0.2
+  xdotool key --window "$TUNER_WID" Return
+  for _ in $(seq 1 50); do
+    after=$(xdotool getwindowgeometry --shell "$TUNER_WID" | sed -n 's/^HEIGHT=//p')
+    [ "$after" -eq $(( before + 56 * scale )) ] && return 0
+    sleep 0.05
+  done
+  echo "the fine strip did not appear (window $before -> $after pixels high)" >&2
+  return 1
 }
 
 # play_tone FILE: plays it into the virtual input; sets TONE_PID.

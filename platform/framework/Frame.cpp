@@ -252,6 +252,13 @@ void CFrameWnd::UpdateMenu(platform::MenuPopup& popup) {
     }
 }
 
+void CFrameWnd::SetExtraHeight(int pixels) {
+    extraHeight = pixels > 0 ? pixels : 0;
+    if (platform::NativeWindow* part = platform::LayerAccess::Native(*this)) {
+        part->SetExtraHeight(extraHeight);
+    }
+}
+
 void CFrameWnd::OnHelpFinder() {
     if (CWinApp* app = AfxGetApp()) app->WinHelp(0, HELP_FINDER);
 }

@@ -112,6 +112,13 @@ public:
     // the update rule. The window layer calls this.
     void UpdateMenu(platform::MenuPopup& popup);
 
+    // The client area grows by `pixels` (the program's pixels; negative
+    // counts as 0) below what the frame was made to hold, and its view with
+    // it: room for what the view draws under its form. 0 gives back the
+    // size the frame was made with. Window thread.
+    void SetExtraHeight(int pixels);
+    int GetExtraHeight() const { return extraHeight; }
+
     afx_msg void OnHelpFinder();
     afx_msg void OnClose();
 
@@ -133,5 +140,6 @@ private:
     std::vector<CToolBar*> toolBars;
     CString title;
     DWORD frameStyle = 0;  // as PreCreateWindow left it, FWS_ADDTOTITLE included
+    int extraHeight = 0;
     CCreateContext* createContext = nullptr;
 };

@@ -39,6 +39,8 @@ bool NativeWindow::PreDispatch(UINT, WPARAM, LPARAM, LRESULT*) {
     return false;
 }
 
+void NativeWindow::SetExtraHeight(int) {}
+
 void NativeWindow::EndModal(int) {}
 
 void NativeWindow::SetSelection(int, int) {}

@@ -135,6 +135,13 @@ public:
     // for a window without a picture. Any thread.
     virtual std::unique_ptr<NativeCanvas> Canvas() = 0;
 
+    // ---- frames; window thread ----
+
+    // The frame's client area holds `pixels` (the program's 96-DPI pixels,
+    // at least 0) more below its view's content than it was made for; the
+    // view grows with it. 0 gives back the size the frame was made with.
+    virtual void SetExtraHeight(int pixels);
+
     // ---- dialogs ----
 
     // Ends the modal loop of the dialog this window is.

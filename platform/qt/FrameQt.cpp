@@ -88,6 +88,7 @@ bool QtFrame::CreateFrame(CFrameWnd& frame, const CREATESTRUCT& cs, UINT resourc
     resizable = (frameStyle & WS_THICKFRAME) != 0;
     outerWidth = cs.cx > 0 ? cs.cx : 640;
     outerHeight = cs.cy > 0 ? cs.cy : 480;
+    madeHeight = outerHeight;
     frameWidget->resize(outerWidth, outerHeight);
 
     // The menu is built once the frame is known by its serial (commands
@@ -175,6 +176,21 @@ void QtFrame::AdjustToFrameSize() {
         if (w->minimumSize() != client || w->maximumSize() != client) w->setFixedSize(client);
     } else if (w->size() != client && !w->isVisible()) {
         w->resize(client);
+    }
+}
+
+// The frame keeps the outer size the program asked for: the extra height
+// goes on top of it, and the central widget (the view) takes all of it.
+void QtFrame::SetExtraHeight(int pixels) {
+    const int wanted = madeHeight + std::max(0, pixels);
+    const int growth = wanted - outerHeight;
+    if (growth == 0) return;
+    outerHeight = wanted;
+    QWidget* w = Widget();
+    if (!resizable) {
+        AdjustToFrameSize();
+    } else if (w) {
+        w->resize(w->width(), std::max(1, w->height() + growth));
     }
 }
 

@@ -20,11 +20,13 @@ public:
     // The outer size the program asked for includes the window manager's
     // frame, which is known only once the window is shown.
     void AdjustToFrameSize();
+    void SetExtraHeight(int pixels) override;
 
 private:
     void BuildMenu(UINT id);
     int outerWidth = 0;
     int outerHeight = 0;
+    int madeHeight = 0;  // the outer height the frame was made with
     bool resizable = true;
 };
 

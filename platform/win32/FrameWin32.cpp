@@ -171,7 +171,7 @@ void Win32Frame::FitToForm(bool hasMenu) {
         ::SendMessageW(bar, TB_AUTOSIZE, 0, 0);
         bars += BarHeight(bar);
     }
-    const RECT wanted{0, 0, formSize.cx, bars + formSize.cy};
+    const RECT wanted{0, 0, formSize.cx, bars + formSize.cy + Scaled(extraHeight)};
     const RECT outer = OuterRect(frame, wanted, Style(), hasMenu, ExStyle());
     const UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
     int width = outer.right - outer.left;
@@ -186,6 +186,16 @@ void Win32Frame::FitToForm(bool hasMenu) {
         height += std::max(0L, wanted.bottom - client.bottom);
         ::SetWindowPos(frame, nullptr, 0, 0, width, height, flags);
     }
+}
+
+void Win32Frame::SetExtraHeight(int pixels) {
+    const int wanted = std::max(0, pixels);
+    if (wanted == extraHeight) return;
+    extraHeight = wanted;
+    HWND frame = Hwnd();
+    if (!frame) return;
+    FitToForm(::GetMenu(frame) != nullptr);
+    LayOut(frame);
 }
 
 HMENU Win32Frame::BuildMenu(UINT id) {

@@ -24,6 +24,7 @@ public:
     // (the view's creation tells it); a view without a form takes whatever
     // size it is given.
     void SetFormSize(SIZE size) { formSize = size; }
+    void SetExtraHeight(int pixels) override;
 
 private:
     HMENU BuildMenu(UINT id);
@@ -31,6 +32,7 @@ private:
     // form whole, whatever the system's caption, borders and menu bar take.
     void FitToForm(bool hasMenu);
     SIZE formSize{0, 0};
+    int extraHeight = 0;  // in the program's 96-DPI pixels
     // The window's icons, destroyed with the part (after its window).
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;

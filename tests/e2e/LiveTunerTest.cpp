@@ -24,6 +24,7 @@
 #include "res/resource.h"
 #include "tests/SettingNumbers.h"
 #include "tests/e2e/TunerHarness.h"
+#include "ui/FineStrip.h"
 
 namespace {
 
@@ -533,6 +534,55 @@ TEST_F(LiveTuner, ClosingTheWindowWhileRunningEndsTheWorkerAndClosesTheDevice) {
     EXPECT_FALSE(Script().IsOpen());
     EXPECT_EQ(Script().CountOf(Call::Close), 1u);
     EXPECT_TRUE(messages.Ids().empty());
+}
+
+// The needle's centre column as the view shows it now: the middle of the
+// lit columns of the needle's row, or -1 when the row is dark.
+int ShownNeedleX() {
+    const QImage view = ViewPixels();
+    const int y = (kFineNeedleRow.top + kFineNeedleRow.bottom) / 2;
+    int first = -1;
+    int last = -1;
+    for (int x = kFineNeedleRow.left; x < kFineNeedleRow.right; ++x) {
+        if (view.pixel(x, y) == kBlack) continue;
+        if (first < 0) first = x;
+        last = x;
+    }
+    return first < 0 ? -1 : (first + last) / 2;
+}
+
+// Shown while the tuner runs, the strip follows the note the worker hears:
+// the needle stands where the tone's tuning puts it (2 pixels a cent, so
+// within a pixel is within half a cent), moves when the tuning changes, and
+// goes back to the idle look (no needle) at the stop.
+TEST_F(LiveTuner, TheFineStripFollowsTheToneAndGoesIdleAtTheStop) {
+    RunCommand(ID_FINE_STRIP);
+    Settle();
+    ASSERT_TRUE(View().fineShown.load());
+    EXPECT_EQ(ShownNeedleX(), -1);
+
+    ClickStartStop();
+    const double a4 = View().analyzer.a4Frequency;
+    const struct { double cents; } tunings[] = {{12.0}, {-20.0}};
+    ToneFeeder tone(a4 * std::exp2(tunings[0].cents / 1200.0));
+    for (const auto& tuning : tunings) {
+        tone.SetFrequency(a4 * std::exp2(tuning.cents / 1200.0));
+        const int expected = FineNeedleX(tuning.cents);
+        // Readings come some 21 times a second; the needle settles within a
+        // second of a change.
+        const bool settled =
+            tone.Until([expected] { return std::abs(ShownNeedleX() - expected) <= 1; }, 10s);
+        EXPECT_TRUE(settled) << "needle at " << ShownNeedleX() << ", expected " << expected
+                             << " for " << tuning.cents << " cents";
+    }
+
+    ClickStartStop();
+    EXPECT_EQ(View().IsWorkerAlive(), 0);
+    Settle();
+    EXPECT_EQ(ShownNeedleX(), -1) << "the strip keeps a needle after the stop";
+    RunCommand(ID_FINE_STRIP);
+    Settle();
+    EXPECT_FALSE(View().fineShown.load());
 }
 
 }  // namespace

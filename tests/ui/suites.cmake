@@ -6,6 +6,7 @@ set(CORVANE_UI_SUITES
   ${CMAKE_CURRENT_LIST_DIR}/CommandsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DialogsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DisplayTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FineStripTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrameTest.cpp)
 # Dialogs and menus are worked through the window layers' harness, whose
 # layer part each build adds (tests/platform/qt/WindowHarnessQt.cpp,

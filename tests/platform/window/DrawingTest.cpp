@@ -99,4 +99,61 @@ TEST_F(AppTest, RepaintForAControlsTextKeepsWhatWasDrawn) {
     EXPECT_EQ(windowtest::ShownPixel(*view, mark.left, mark.top), RGB(0, 0, 0));
 }
 
+// The height of the view's picture in the program's pixels: the first row
+// that a device context finds outside it.
+int PictureHeight(CWnd& wnd) {
+    CDC* dc = wnd.GetDC();
+    int low = 0;
+    int high = 4096;  // taller than any test window
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (dc->GetPixel(0, mid) == CLR_INVALID) {
+            high = mid;
+        } else {
+            low = mid + 1;
+        }
+    }
+    wnd.ReleaseDC(dc);
+    return low;
+}
+
+// Room below the form: the frame grows by exactly the pixels asked for, the
+// view with it, what is drawn there shows, and 0 (or less) gives back the
+// frame as it was made.
+TEST_F(AppTest, ExtraHeightGrowsTheFrameAndItsViewByExactlyThatMuch) {
+    platform::ProcessEvents();
+    const int made = PictureHeight(*view);
+    ASSERT_GT(made, 0);
+    RECT madeFrame{};
+    frame->GetWindowRect(&madeFrame);
+    const struct {
+        int asked;
+        int grows;
+    } cases[] = {{40, 40}, {13, 13}, {0, 0}, {57, 57}, {-5, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        frame->SetExtraHeight(c.asked);
+        platform::ProcessEvents();
+        EXPECT_EQ(frame->GetExtraHeight(), c.grows);
+        EXPECT_EQ(PictureHeight(*view), made + c.grows);
+        RECT now{};
+        frame->GetWindowRect(&now);
+        EXPECT_EQ(now.right - now.left, madeFrame.right - madeFrame.left);
+        if (c.grows == 0) {
+            EXPECT_EQ(now.bottom - now.top, madeFrame.bottom - madeFrame.top);
+        } else {
+            EXPECT_GT(now.bottom - now.top, madeFrame.bottom - madeFrame.top);
+            // The lowest rows of the new room take drawing and show it.
+            CDC* dc = view->GetDC();
+            CBrush blue(RGB(0, 0, 255));
+            dc->SelectObject(&blue);
+            const int bottom = made + c.grows;
+            dc->Rectangle(20, bottom - 6, 30, bottom);
+            view->ReleaseDC(dc);
+            platform::ProcessEvents();
+            EXPECT_EQ(windowtest::ShownPixel(*view, 25, bottom - 3), RGB(0, 0, 255));
+        }
+    }
+}
+
 }  // namespace
