@@ -4,11 +4,12 @@
 #
 #   scripts/check-windows-analyze.sh LINUX_BUILD WINDOWS_BUILD
 #
-# LINUX_BUILD is a build folder of the default preset (the tool and the
-# recordings' generator), WINDOWS_BUILD one of the windows preset. Compared:
+# LINUX_BUILD is a build folder of the default preset (the tool, the
+# recordings' generator and corvane-fine), WINDOWS_BUILD one of the windows preset. Compared:
 # the example recording and the 90 plucked notes loud and quiet, clean and
 # noisy, at the three ranges, two A4 values and two noise levels, in JSON and
-# CSV; their fine readings (--fine) at two A4 values in every output format;
+# CSV; their fine readings (--fine) at two A4 values in every output format,
+# and the fine reading's synthetic set;
 # the other file formats; a name outside ASCII; standard input; --jobs;
 # the messages and statuses of errors.
 set -euo pipefail
@@ -76,6 +77,14 @@ for a4 in 440 442; do
   done
 done
 records fine-japanese --fine --notation japanese --format json "${table[@]}"
+
+# The fine reading's own synthetic set (the tests' small one: stiff strings
+# from B0 to E6 in noise, hum, a weak fundamental, vibrato, strings one after
+# another, noise alone), made by corvane-fine on Linux.
+fine_set=$work/fine-set
+[ -f "$fine_set/truth.json" ] || "$linux_build/bench/fine/corvane-fine" make "$fine_set" --small
+fine_files=("$fine_set"/*.wav)
+records fine-set --fine --jobs 2 --format json "${fine_files[@]#$(pwd)/}"
 
 # Every format the built libsndfile reads, Opus resampled from 48 kHz.
 for file in "$recordings"/plucked.{flac,aiff,ogg,opus}; do
