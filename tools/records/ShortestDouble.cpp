@@ -71,15 +71,21 @@ void AppendShortestDoubleByPrintf(std::string& out, double value) {
     // of two, whose rounding interval is uneven, only the neighbour one unit
     // above or below may read back.
     Decimal d;
-    bool found = false;
-    for (int count = 1; count <= 17 && !found; ++count) {
+    const auto readsBackWith = [&](int count) {
         for (const int step : {0, 1, -1}) {
-            if (Digits(value, count, step, d) && ReadsBack(d, value)) {
-                found = true;
-                break;
-            }
+            if (Digits(value, count, step, d) && ReadsBack(d, value)) return true;
         }
-    }
+        return false;
+    };
+    // Most results of arithmetic need 16 or 17 digits. A shorter form that
+    // reads back, padded to 15 digits, lies within one unit of the nearest
+    // 15-digit number (it is within an ulp of `value`, less than a unit
+    // there), so when no 15-digit candidate reads back, no shorter one does:
+    // the search starts at 16 then, with the same result and a third of the
+    // conversions (which are slow where long double is done in software).
+    bool found = false;
+    const int first = readsBackWith(15) ? 1 : 16;
+    for (int count = first; count <= 17 && !found; ++count) found = readsBackWith(count);
     if (!found) Digits(value, 17, 0, d);
     while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
 
