@@ -27,11 +27,17 @@ const blocks = Math.floor(minute.length / 32768);
 
 // Native: the whole tool's run, divided by its blocks (reading and writing
 // included, so an upper bound of the engine's share).
+// The page's engine runs the fine reader beside the blocks on the same
+// samples; natively that is a second run of the tool, with --fine.
 const nativeMs = [];
+const nativeFineMs = [];
 for (let i = 0; i < 5; ++i) {
-  const t0 = process.hrtime.bigint();
+  let t0 = process.hrtime.bigint();
   execFileSync(ANALYZE, ["--format", "json", longFile]);
   nativeMs.push(Number(process.hrtime.bigint() - t0) / 1e6 / blocks);
+  t0 = process.hrtime.bigint();
+  execFileSync(ANALYZE, ["--fine", "--format", "json", longFile], { maxBuffer: 1 << 28 });
+  nativeFineMs.push(Number(process.hrtime.bigint() - t0) / 1e6 / blocks);
 }
 
 const server = await serveSite();
@@ -39,12 +45,13 @@ const browser = await launch({ microphone: fixture("mic-e2.wav") });
 try {
   const { page } = await openPage(browser, server.url, { width: 1280, height: 800 });
   // In the page's worker: the engine alone, block by block.
-  const { times: wasmMs, published, records } = await page.evaluate(async (list) => {
+  const { times: wasmMs, published, records, fineRecords } = await page.evaluate(async (list) => {
     const engine = window.corvaneApp.engine;
     const samples = Int16Array.from(list);
     const times = [];
     let published = 0;
     let records = "";
+    let fineRecords = "";
     for (let run = 0; run < 5; ++run) {
       await engine.open(1000 + run, { a4: 440, noise: 12, range: 1, notation: 0 }, "bench-minute.wav");
       const t0 = performance.now();
@@ -55,14 +62,21 @@ try {
       }
       times.push(performance.now() - t0);
       const answer = await engine.close(1000 + run);
-      if (run === 0) records = answer.records.jsonl;
+      if (run === 0) [records, fineRecords] = [answer.records.jsonl, answer.fineRecords.jsonl];
     }
-    return { times, published, records };
+    return { times, published, records, fineRecords };
   }, [...minute]);
   // The blocks timed are the blocks analysed, to the tool's records.
   if (published !== blocks) throw new Error(`the engine published ${published} of ${blocks} blocks`);
   if (records !== execFileSync(ANALYZE, ["--format", "json", "bench-minute.wav"], { cwd: FIXTURES }).toString()) {
     throw new Error("the engine's records of the bench recording differ from corvane-analyze's");
+  }
+  const nativeFine = execFileSync(ANALYZE, ["--fine", "--format", "json", "bench-minute.wav"], {
+    cwd: FIXTURES,
+    maxBuffer: 1 << 28,
+  }).toString();
+  if (fineRecords !== nativeFine) {
+    throw new Error("the engine's fine records of the bench recording differ from corvane-analyze --fine's");
   }
 
   // The start click to the first publication.
@@ -114,8 +128,9 @@ try {
   const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
   console.log(`blocks per run: ${blocks} (a minute of 44.1 kHz audio)`);
   console.log(`time per block, native corvane-analyze (whole tool): ${median(nativeMs).toFixed(2)} ms (median of 5)`);
-  console.log(`time per block, WebAssembly in Chromium's worker:     ${(median(wasmMs) / blocks).toFixed(2)} ms (median of 5, messages included)`);
-  console.log(`WebAssembly / native: ${(median(wasmMs) / blocks / median(nativeMs)).toFixed(2)} (same run)`);
+  console.log(`the same with the fine readings, native (tool run with --fine added): ${(median(nativeMs) + median(nativeFineMs)).toFixed(2)} ms (median of 5 each)`);
+  console.log(`time per block, WebAssembly in Chromium's worker (blocks and fine readings): ${(median(wasmMs) / blocks).toFixed(2)} ms (median of 5, messages included)`);
+  console.log(`WebAssembly / native, both with the fine readings: ${(median(wasmMs) / blocks / (median(nativeMs) + median(nativeFineMs))).toFixed(2)} (same run)`);
   console.log(`engine: wasm ${kb(fs.statSync(path.join(SITE, "corvane-engine.wasm")).size)} (${kb(gz(path.join(SITE, "corvane-engine.wasm")))} gzipped), loader ${kb(gz(path.join(SITE, "corvane-engine.js")))} gzipped`);
   console.log(`whole site gzipped: ${kb(site)} in ${files.length} files`);
   console.log(`opening the page to ready, first visit:  ${median(firstMs).toFixed(0)} ms (median of 5)`);

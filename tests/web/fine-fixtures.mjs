@@ -50,5 +50,5 @@ export function plucked(frequency, { seconds = 6, lead = 1 } = {}) {
 
 // The fixture files, by name: the tone after a second of silence.
 export function fineFixtures() {
-  return FINE_TONES.map((tone) => ({ name: tone.name, bytes: wavFile(plucked(frequencyOf(tone))) }));
+  return FINE_TONES.map((tone) => ({ name: tone.name, bytes: wavFile(plucked(frequencyOf(tone)), RATE) }));
 }

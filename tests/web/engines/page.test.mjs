@@ -11,7 +11,8 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { inspectWav } from "../../../web/site/js/wav.js";
 import makeFixtures from "../global-setup.mjs";
-import { FIXTURES, fixture, nativeRecords, serveSite } from "../support.mjs";
+import { FINE_TONES } from "../fine-fixtures.mjs";
+import { FIXTURES, fixture, nativeFineRecords, nativeRecords, serveSite } from "../support.mjs";
 import { decodePng, hookSaves, lampCentres, layoutProblems, litFlags, savedFiles, watchPolicy } from "./checks.mjs";
 import { engineVersion, enginesToTest, launchEngine, waitFor } from "./drivers.mjs";
 import { SoundServer } from "./sound-server.mjs";
@@ -31,6 +32,9 @@ after(async () => {
   await site?.close();
   await sound?.stop();
 });
+
+// The tone of known tuning that the live test plays: E2 3 cents sharp.
+const LIVE_TONE = FINE_TONES.find((t) => t.note === "E2");
 
 // Opens the site with no stored state of an earlier test: no settings, no
 // service worker, no cache; `language` is stored as the page's choice.
@@ -176,7 +180,7 @@ for (const engineName of enginesToTest()) {
       assert.equal((await analyse(page, "a2.wav")).state, "exact");
     });
 
-    test("a plucked E2 through the sound server shows Ｅ and the green segment; the stop brings back the idle picture", async () => {
+    test(`a plucked E2 ${LIVE_TONE.cents > 0 ? "+" : ""}${LIVE_TONE.cents} cents through the sound server shows Ｅ, the green segment and the fine figure of its tuning; the stop brings back the idle picture`, async (t) => {
       await openFresh(page, site.url, { width: 800, height: 600 });
       const idle = await lampColours(page);
       for (const [id, colour] of Object.entries(idle)) {
@@ -192,7 +196,7 @@ for (const engineName of enginesToTest()) {
       await waitFor(page, () => document.querySelector('[data-testid="start"]').dataset.running === "true", [], {
         what: "the tuner to run",
       });
-      const played = sound.play(fixture("mic-e2.wav"));
+      const played = sound.play(fixture(LIVE_TONE.name));
       // The page at a moment that shows E2: the big note, the green segment.
       await waitFor(
         page,
@@ -234,8 +238,45 @@ for (const engineName of enginesToTest()) {
       for (let i = 0; i < 7; ++i) if (i !== 3) assert.equal(colours[`segment-${i}`], DARK, `segment-${i} is dark`);
       for (const id of ["guitar-6E", "bass-4E"]) assert.equal(colours[id], GREEN, `${id} is green on the screen`);
       for (const id of ["guitar-5A", "bass-3A"]) assert.equal(colours[id], DARK, `${id} is dark`);
-      // The fine reading's figure, when the page shows one, is checked here
-      // against the file's known tuning.
+      // The fine figure while the tone stands: its known tuning within half a
+      // cent at every look, though the sound came through the sound server
+      // at 48 kHz and the browser's conversion to 44.1 kHz. Firefox's is
+      // known to miss: it bridges the microphone's 48 kHz graph to the page's
+      // 44.1 kHz one with a drift correction that moves its ratio in steps of
+      // about 0.1 % (1.7 cents) a few seconds into a take, so its figure is
+      // reported as a known fault, not counted, until the page converts the
+      // rate itself.
+      await t.test(
+        "the fine figure shows the tone's tuning within half a cent",
+        engineName === "firefox" ? { todo: "Firefox's drift correction moves the pitch in steps of 1.7 cents" } : {},
+        async () => {
+          await waitFor(page, () => document.querySelector('[data-testid="fine-cents"]').dataset.heard === "true", [], {
+            what: "a fine reading",
+          });
+          // Half a second for the reader to settle on the tone.
+          await new Promise((r) => setTimeout(r, 500));
+          const fine = [];
+          for (let i = 0; i < 8; ++i) {
+            fine.push(
+              await page.evaluate(() => {
+                const cents = document.querySelector('[data-testid="fine-cents"]');
+                return {
+                  text: cents.textContent,
+                  heard: cents.dataset.heard,
+                  note: document.querySelector('[data-testid="fine-note"]').textContent,
+                };
+              }),
+            );
+            await new Promise((r) => setTimeout(r, 150));
+          }
+          for (const f of fine) {
+            assert.equal(f.heard, "true", JSON.stringify(fine));
+            assert.match(f.text, /^[+-]\d+\.\d$/);
+            assert.ok(Math.abs(Number(f.text) - LIVE_TONE.cents) <= 0.5, `the fine figure ${f.text} for ${LIVE_TONE.cents}`);
+            assert.equal(f.note, "Ｅ");
+          }
+        },
+      );
       await played;
 
       await page.click("start");
@@ -258,6 +299,9 @@ for (const engineName of enginesToTest()) {
       const live = await text(page, "records-jsonl");
       assert.deepEqual(withoutFile(live), withoutFile(nativeRecords(takePath, { format: "json" })));
       assert.ok(withoutFile(live).some((r) => r.note === "Ｅ" && r.deviation === 4), "a record of E2 in tune");
+      // And the fine reader's, step by step, is corvane-analyze --fine's.
+      const liveFine = await text(page, "records-fine-jsonl");
+      assert.deepEqual(withoutFile(liveFine), withoutFile(nativeFineRecords(takePath, { format: "json" })));
       await expectPolicyMet(page);
     });
 
@@ -311,7 +355,15 @@ for (const engineName of enginesToTest()) {
         app.live = { id: 903 };
         app.running = true;
         const close = app.engine.close.bind(app.engine);
-        app.engine.close = async () => ({ records: { jsonl: "", csv: "" }, blocks: 0, take: null, takeTooLong: true });
+        // The worker's answer to a close, as it gives one for a take too long.
+        app.engine.close = async () => ({
+          records: { jsonl: "", csv: "" },
+          blocks: 0,
+          fineRecords: { jsonl: "", csv: "" },
+          fineReadings: 0,
+          take: null,
+          takeTooLong: true,
+        });
         return app.stop().finally(() => (app.engine.close = close));
       });
       assert.equal(await text(page, "message"), "録音が10分を超えたため WAV は保存できません。");
