@@ -157,6 +157,22 @@ std::vector<std::int16_t> Sines(const std::vector<Partials>& sines, double secon
     return out;
 }
 
+// Every reading whose span starts `from` seconds in or later names `note`,
+// and at least nine in ten of more than `least` such readings hear one.
+void ExpectNoteRead(const std::vector<FineReading>& readings, double from, std::int32_t note,
+                    int least, const char* name) {
+    int heard = 0, after = 0;
+    for (const FineReading& r : readings) {
+        if (static_cast<double>(r.start) / 44100.0 < from) continue;
+        ++after;
+        if (!r.heard) continue;
+        ++heard;
+        EXPECT_EQ(r.noteIndex, note) << name << " at " << r.end;
+    }
+    EXPECT_GE(heard, after * 9 / 10) << name;
+    EXPECT_GT(after, least) << name;
+}
+
 TEST(FineReading, HoldsTheNoteWhenItsWaveformRepeatsAtTwiceThePeriod) {
     struct Case {
         const char* name;
@@ -191,17 +207,7 @@ TEST(FineReading, HoldsTheNoteWhenItsWaveformRepeatsAtTwiceThePeriod) {
         }
         for (const double m : c.strangers)
             sines.push_back({c.f0 * m, 6000.0 * c.strangerAmplitude, c.strangerDecay});
-        const std::vector<FineReading> readings = ReadAll(Sines(sines, 2.5));
-        int heard = 0, after = 0;
-        for (const FineReading& r : readings) {
-            if (static_cast<double>(r.start) / 44100.0 < 0.3) continue;
-            ++after;
-            if (!r.heard) continue;
-            ++heard;
-            EXPECT_EQ(r.noteIndex, c.note) << c.name << " at " << r.end;
-        }
-        EXPECT_GE(heard, after * 9 / 10) << c.name;
-        EXPECT_GT(after, 30) << c.name;
+        ExpectNoteRead(ReadAll(Sines(sines, 2.5)), 0.3, c.note, 30, c.name);
     }
 }
 
@@ -244,17 +250,7 @@ TEST(FineReading, ANewPluckChangesTheOctave) {
         second.rms = 6000;
         r.notes = {first, second};
         const FineTake take = testsupport::MakeFineTake(r);
-        const std::vector<FineReading> readings = ReadAll(take.samples);
-        int heard = 0, after = 0;
-        for (const FineReading& reading : readings) {
-            if (static_cast<double>(reading.start) / 44100.0 < 1.45) continue;
-            ++after;
-            if (!reading.heard) continue;
-            ++heard;
-            EXPECT_EQ(reading.noteIndex, c.secondNote) << c.name << " at " << reading.end;
-        }
-        EXPECT_GE(heard, after * 9 / 10) << c.name;
-        EXPECT_GT(after, 15) << c.name;
+        ExpectNoteRead(ReadAll(take.samples), 1.45, c.secondNote, 15, c.name);
     }
 }
 
