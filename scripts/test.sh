@@ -75,14 +75,14 @@ for preset in ci asan tsan; do
 done
 }
 
-# The native corvane-analyze that the web and Windows stages compare with:
-# the linux stage's, or built alone when that stage did not run.
+# The native corvane-analyze that the web and Windows stages compare with
+# (and corvane-fine, which makes the fine reading's synthetic set for them):
+# the linux stage's (then nothing is left to build), or built here when that
+# stage did not run or its build is older than the sources.
 native_analyze() {
-  if [ ! -x build/ci/tools/corvane-analyze/corvane-analyze ]; then
-    step "build corvane-analyze (ci)"
-    cmake --preset ci >/dev/null
-    cmake --build --preset ci -j "$jobs" --target corvane-analyze
-  fi
+  step "build corvane-analyze and corvane-fine (ci)"
+  cmake --preset ci >/dev/null
+  cmake --build --preset ci -j "$jobs" --target corvane-analyze corvane-fine
 }
 
 stage_web() {
