@@ -93,6 +93,8 @@ stage_web() {
   PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
   step "test web: the server against hostile requests"
   node --test tests/web/serve.test.mjs
+  step "test web: the page's rate converter on tones of known pitch"
+  node --test tests/web/resample.test.mjs
   step "test web (Chromium: the engine under node, the fake microphone, installability)"
   npx playwright test -c web/playwright.config.mjs
   step "test web (Chromium, Firefox, WebKitGTK: the page, live audio through a sound server, the layout)"

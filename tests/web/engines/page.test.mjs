@@ -240,16 +240,17 @@ for (const engineName of enginesToTest()) {
       for (const id of ["guitar-5A", "bass-3A"]) assert.equal(colours[id], DARK, `${id} is dark`);
       // The fine figure while the tone stands: its known tuning within half a
       // cent at every look, though the sound came through the sound server
-      // at 48 kHz and the browser's conversion to 44.1 kHz. Firefox's is
-      // known to miss: it bridges the microphone's 48 kHz graph to the page's
-      // 44.1 kHz one with a drift correction that moves its ratio in steps of
-      // about 0.1 % (1.7 cents) a few seconds into a take, so its figure is
-      // reported as a known fault, not counted, until the page converts the
-      // rate itself.
+      // at 48 kHz and was converted to 44.1 kHz on its way to the engine (by
+      // the page where the microphone's rate is not the engine's, as in
+      // Firefox; by the browser or the server elsewhere). Firefox's is still
+      // reported as a known fault, not counted: its microphone graph at its
+      // own rate keeps the pitch exact, but on a loaded machine it loses a
+      // few hundred samples now and then, often in the take's first seconds,
+      // and the readings over the gap miss by one to four cents.
       await t.test(
         "the fine figure shows the tone's tuning within half a cent",
-        engineName === "firefox" ? { todo: "Firefox's drift correction moves the pitch in steps of 1.7 cents" } : {},
-        async () => {
+        engineName === "firefox" ? { todo: "Firefox's microphone drops samples under load" } : {},
+        async (st) => {
           await waitFor(page, () => document.querySelector('[data-testid="fine-cents"]').dataset.heard === "true", [], {
             what: "a fine reading",
           });
@@ -269,6 +270,8 @@ for (const engineName of enginesToTest()) {
             );
             await new Promise((r) => setTimeout(r, 150));
           }
+          const graph = await page.evaluate(() => window.corvaneApp.capture.context?.sampleRate);
+          st.diagnostic(`audio graph at ${graph} Hz; fine figures ${fine.map((f) => f.text).join(" ")}`);
           for (const f of fine) {
             assert.equal(f.heard, "true", JSON.stringify(fine));
             assert.match(f.text, /^[+-]\d+\.\d$/);

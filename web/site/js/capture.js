@@ -1,5 +1,10 @@
 // The microphone: the browser's list of inputs, and a running capture at the
-// engine's rate whose 16-bit samples go to a message port.
+// engine's rate whose 16-bit samples go to a message port. The audio graph
+// runs at the microphone's own rate: when that is not the engine's, the
+// worklet converts at the exact ratio. (Asking the browser for the engine's
+// rate instead makes Firefox bridge the microphone's graph to the page's
+// with a drift correction whose ratio wanders, and a tone's pitch with it by
+// several cents a few seconds into a take.)
 
 // Why a capture could not start, for the page's message.
 export class CaptureError extends Error {
@@ -54,7 +59,11 @@ export class Capture {
       throw new CaptureError("no-input");
     }
     try {
-      this.context = new AudioContext({ sampleRate: rate });
+      // The track's own rate where the browser says it (Chromium, WebKit);
+      // else the browser's own choice, which is its microphone graph's
+      // (Firefox).
+      const own = track.getSettings().sampleRate;
+      this.context = new AudioContext(own ? { sampleRate: own } : {});
       await this.context.audioWorklet.addModule(new URL("./capture-worklet.js", import.meta.url));
       this.source = this.context.createMediaStreamSource(this.stream);
       // One channel, the browser's down-mix of the device's channels.
@@ -64,6 +73,7 @@ export class Capture {
         channelCount: 1,
         channelCountMode: "explicit",
         channelInterpretation: "speakers",
+        processorOptions: { rate },
       });
       this.node.port.postMessage({ port }, [port]);
       this.source.connect(this.node);
