@@ -15,8 +15,6 @@ packages=(
   fonts-ipafont-gothic fontconfig
   # audio tests: a sound server with a virtual input, tone generation
   pulseaudio pulseaudio-utils alsa-utils libasound2-plugins sox aubio-tools
-  # the fine reading's real-instrument report (bench/fine/real-instruments.sh)
-  fluidsynth fluid-soundfont-gm
   # window tests: virtual X server, screenshots, clicks
   xvfb xauth xdotool imagemagick x11-utils
   # packaging: man pages, the Debian package and its checks, the completion

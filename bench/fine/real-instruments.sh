@@ -14,9 +14,9 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 tool=${1:-$root/build/default/bench/fine/corvane-fine}
 font=/usr/share/sounds/sf2/FluidR3_GM.sf2
 for need in fluidsynth sox aubiopitch; do
-  command -v "$need" >/dev/null || { echo "real-instruments: $need is missing (scripts/install-deps.sh)" >&2; exit 1; }
+  command -v "$need" >/dev/null || { echo "real-instruments: $need is missing (apt-get install fluidsynth fluid-soundfont-gm sox aubio-tools)" >&2; exit 1; }
 done
-[ -f "$font" ] || { echo "real-instruments: $font is missing (fluid-soundfont-gm)" >&2; exit 1; }
+[ -f "$font" ] || { echo "real-instruments: $font is missing (apt-get install fluid-soundfont-gm)" >&2; exit 1; }
 [ -x "$tool" ] || { echo "real-instruments: $tool is not built" >&2; exit 1; }
 
 work=$(mktemp -d)
