@@ -22,14 +22,14 @@ constexpr std::uint32_t kFineStep = 2048;
 // One reading. Sample positions count from the first sample the reader was
 // given after construction or Reset.
 struct FineReading {
-    std::int64_t start = 0;  // first sample the reading was computed from
-    std::int64_t end = 0;    // one past the last
-    bool heard = false;      // false: no note is heard ("none")
-    double frequency = 0;    // Hz, the first partial; 0 when none
+    std::int64_t start = 0;       // first sample the reading was computed from
+    std::int64_t end = 0;         // one past the last
+    bool heard = false;           // false: no note is heard ("none")
+    double frequency = 0;         // Hz, the first partial; 0 when none
     std::int32_t noteIndex = -1;  // nearest note of the note table; -1 when none
-    double cents = 0;        // deviation from `reference`; 0 when none
-    double reference = 0;    // the note table's frequency of noteIndex; 0 when none
-    double level = 0;        // confidence in [0, 1]; 0 when none
+    double cents = 0;             // deviation from `reference`; 0 when none
+    double reference = 0;         // the note table's frequency of noteIndex; 0 when none
+    double level = 0;             // confidence in [0, 1]; 0 when none
 };
 
 class CFineReader {
