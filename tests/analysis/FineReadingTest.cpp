@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -150,7 +151,7 @@ std::vector<std::int16_t> Sines(const std::vector<Partials>& sines, double secon
         const double t = static_cast<double>(i) / 44100.0;
         double x = 0;
         for (const Partials& p : sines) {
-            x += p.amplitude * std::exp(-t / p.decay) * std::sin(2.0 * M_PI * p.frequency * t);
+            x += p.amplitude * std::exp(-t / p.decay) * std::sin(2.0 * std::numbers::pi * p.frequency * t);
         }
         out[i] = static_cast<std::int16_t>(std::lround(x));
     }
