@@ -82,6 +82,7 @@ records fine-japanese --fine --notation japanese --format json "${table[@]}"
 # from B0 to E6 in noise, hum, a weak fundamental, vibrato, strings one after
 # another, noise alone), made by corvane-fine on Linux.
 fine_set=$work/fine-set
+mkdir -p "$fine_set"
 [ -f "$fine_set/truth.json" ] || "$linux_build/bench/fine/corvane-fine" make "$fine_set" --small
 fine_files=("$fine_set"/*.wav)
 records fine-set --fine --jobs 2 --format json "${fine_files[@]#$(pwd)/}"
