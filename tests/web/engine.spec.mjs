@@ -2,35 +2,19 @@
 // corvane-analyze: the same bytes of JSON Lines and CSV for every recording
 // of the table, at the three ranges and two A4 frequencies.
 import fs from "node:fs";
-import { createRequire } from "node:module";
 import path from "node:path";
 import { expect, test } from "@playwright/test";
 import { inspectWav, pcm16Frames } from "../../web/site/js/wav.js";
-import { fixture, nativeRecords, RANGES, SITE } from "./support.mjs";
-
-const require = createRequire(import.meta.url);
+import { fixture, loadEngine, nativeRecords, RANGES, SITE } from "./support.mjs";
 
 const RECORDINGS = [
   "e2.wav", "a2.wav", "d3.wav", "g3.wav", "b3.wav", "e4.wav", "e1-bass.wav",
   "tone-quiet.wav", "noise.wav", "stereo.wav", "e2-a2.wav",
 ];
 
-// The loader is a classic script that exports itself to CommonJS. The
-// project's package.json makes every .js file an ES module, and Node.js 18
-// (Debian 12's) cannot require() one, so it runs here as CommonJS would run it.
-function loadScript(file) {
-  const module = { exports: {} };
-  const run = new Function("require", "module", "exports", "__filename", "__dirname",
-    fs.readFileSync(file, "utf8"));
-  run(require, module, module.exports, file, path.dirname(file));
-  return module.exports;
-}
-
 let engine;
 test.beforeAll(async () => {
-  const CorvaneEngine = loadScript(path.join(SITE, "corvane-engine.js"));
-  // Under node the loader cannot fetch a file path: it gets the bytes.
-  engine = await CorvaneEngine({ wasmBinary: fs.readFileSync(path.join(SITE, "corvane-engine.wasm")) });
+  engine = await loadEngine();
 });
 
 function analyse(file, { a4, range, noise = 12, notation = 0 }) {

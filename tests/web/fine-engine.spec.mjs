@@ -3,29 +3,17 @@
 // handed are the records' own, A4 reaches the reader, and a tone of known
 // tuning reads as that tuning.
 import fs from "node:fs";
-import { createRequire } from "node:module";
 import path from "node:path";
 import { expect, test } from "@playwright/test";
 import { inspectWav, pcm16Frames } from "../../web/site/js/wav.js";
 import { FINE_TONES, frequencyOf, RATE } from "./fine-fixtures.mjs";
-import { fixture, nativeFineRecords, SITE } from "./support.mjs";
+import { fixture, loadEngine, nativeFineRecords, SITE } from "./support.mjs";
 
-const require = createRequire(import.meta.url);
 const STEP = 2048;
-
-// The loader as CommonJS runs it (see engine.spec.mjs).
-function loadScript(file) {
-  const module = { exports: {} };
-  const run = new Function("require", "module", "exports", "__filename", "__dirname",
-    fs.readFileSync(file, "utf8"));
-  run(require, module, module.exports, file, path.dirname(file));
-  return module.exports;
-}
 
 let engine;
 test.beforeAll(async () => {
-  const CorvaneEngine = loadScript(path.join(SITE, "corvane-engine.js"));
-  engine = await CorvaneEngine({ wasmBinary: fs.readFileSync(path.join(SITE, "corvane-engine.wasm")) });
+  engine = await loadEngine();
 });
 
 // The file through one session in writes of `piece` frames (or as many as

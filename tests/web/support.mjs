@@ -3,6 +3,7 @@
 // wants one), the generated recordings and the native corvane-analyze.
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
+import { createRequire } from "node:module";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -11,6 +12,20 @@ import { serve } from "../../web/serve.mjs";
 
 export const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 export const SITE = process.env.CORVANE_WEB_SITE || path.join(ROOT, "build/web");
+
+// The built engine under node. Its loader is a classic script that exports
+// itself to CommonJS; the project's package.json makes every .js file an ES
+// module, and Node.js 18 (Debian 12's) cannot require() one, so it runs here
+// as CommonJS would run it. Under node the loader cannot fetch a file path:
+// it gets the module's bytes.
+export async function loadEngine() {
+  const file = path.join(SITE, "corvane-engine.js");
+  const module = { exports: {} };
+  const run = new Function("require", "module", "exports", "__filename", "__dirname",
+    fs.readFileSync(file, "utf8"));
+  run(createRequire(import.meta.url), module, module.exports, file, path.dirname(file));
+  return module.exports({ wasmBinary: fs.readFileSync(path.join(SITE, "corvane-engine.wasm")) });
+}
 export const ANALYZE =
   process.env.CORVANE_ANALYZE || path.join(ROOT, "build/ci/tools/corvane-analyze/corvane-analyze");
 // Runs of the suite beside each other (from several worktrees) each name
@@ -25,7 +40,7 @@ export const fixture = (name) => path.join(FIXTURES, name);
 
 // Chromium as root in a closed network: no sandbox, and none of the
 // background connections that this machine's network refuses.
-const BASE_ARGS = [
+export const BASE_ARGS = [
   "--no-sandbox",
   "--disable-gpu",
   "--disable-quic",

@@ -15,6 +15,7 @@ import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 import puppeteer from "puppeteer-core";
+import { BASE_ARGS } from "../support.mjs";
 import { version, XServer } from "./sound-server.mjs";
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -39,20 +40,10 @@ export function enginesToTest() {
   return asked.filter((e) => e in ENGINES);
 }
 
-// Chromium as root in a closed network: no sandbox, and none of the
-// background connections that this machine's network refuses. The
-// microphone is granted to each origin opened (a permission, so that a test
-// may deny it).
-const CHROMIUM_ARGS = [
-  "--no-sandbox",
-  "--disable-gpu",
-  "--disable-quic",
-  "--no-first-run",
-  "--disable-background-networking",
-  "--disable-component-update",
-  "--disable-sync",
-  "--autoplay-policy=no-user-gesture-required",
-];
+// Chromium with the flags the Playwright tests use (tests/web/support.mjs).
+// The microphone is granted to each origin opened (a permission, so that a
+// test may deny it).
+const CHROMIUM_ARGS = BASE_ARGS;
 
 const FIREFOX_PREFS = {
   // Grant the microphone through the permission, so that a test may deny it.
